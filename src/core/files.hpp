@@ -1,0 +1,65 @@
+// Text-field and record-file primitives on which every data file of the game rests.
+// Handles are numbers into the open-file table; 0 is a handle that is not open.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/state.hpp"
+
+using FileHandle = int;
+
+// Opens a text file for reading. A missing or unreadable file, or a full table, gives a handle
+// that is not open: reads then give empty fields and atEndOfFile is true.
+FileHandle openTextFile(const std::string& path);
+
+// One field: ends at an unquoted comma, a line break or the end of the file; at most 1024 bytes.
+std::string readTextField(FileHandle handle);
+
+// One integer field of at most 11 characters, converted as a decimal integer (2.9 gives 2).
+int32_t readIntField(FileHandle handle);
+
+// True when the handle is not open or its position is at or past the size measured at open.
+bool atEndOfFile(FileHandle handle);
+
+void closeFile(FileHandle handle);
+void closeAllFiles();
+
+// Opens for reading and writing without truncation; creates the file empty when missing;
+// falls back to read-only. Never fails visibly.
+FileHandle openRecordFile(const std::string& path);
+
+// Reads n bytes; bytes past the end of the file are set to 0. Nothing happens on a closed handle.
+void readBytes(FileHandle handle, void* destination, int n);
+void writeBytes(FileHandle handle, const void* source, int n);
+
+// Reads N bytes into the field (missing bytes become NUL) and keeps the NUL after them.
+template <int N>
+void readFixedText(FileHandle handle, FixedText<N>& field)
+{
+    readBytes(handle, field.bytes, N);
+    field.bytes[N] = 0;
+}
+
+// Writes the field's N bytes as they stand (the closing NUL is not written).
+template <int N>
+void writeFixedText(FileHandle handle, const FixedText<N>& field)
+{
+    writeBytes(handle, field.bytes, N);
+}
+
+// The value of a fixed text: the bytes before the first NUL.
+template <int N>
+std::string fixedTextValue(const FixedText<N>& field)
+{
+    int n = 0;
+    while (n < N && field.bytes[n] != 0) ++n;
+    return std::string(field.bytes, n);
+}
+
+// Stores text into the field, cut to N bytes, the rest NUL.
+template <int N>
+void setFixedText(FixedText<N>& field, const std::string& text)
+{
+    for (int i = 0; i <= N; ++i) field.bytes[i] = i < N && i < static_cast<int>(text.size()) ? text[i] : 0;
+}

@@ -1,0 +1,56 @@
+// presentFrame's pacing rule, which sets the speed of every loop, and the walking view's pass.
+#include "core/frame.hpp"
+
+#include <SDL.h>
+
+#include "core/input.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "platform/clock.hpp"
+#include "render/map_view.hpp"
+#include "render/weather.hpp"
+#include "world/motion.hpp"
+
+void setFrameRate(int32_t fps)
+{
+    framePeriodMs = roundToInt(1.0 / fps * 1000.0);
+}
+
+void presentFrame()
+{
+    if (videoReady == 0) return;
+    if (screenSurface) SDL_Flip(screenSurface);
+    ++platform.framesPresented;
+    if (platform.frameObserver) platform.frameObserver(platform.framesPresented);
+    SDL_PumpEvents();
+
+    // The deadline moves only on a call that does not wait, so at most every other call waits.
+    int32_t now = static_cast<int32_t>(platformTicks());
+    if (nextFrameTick > now) {
+        int32_t wait = nextFrameTick - static_cast<int32_t>(platformTicks());
+        if (wait > 0) platformDelay(static_cast<uint32_t>(wait));
+    } else {
+        nextFrameTick = static_cast<int32_t>(platformTicks()) + framePeriodMs;
+    }
+}
+
+void mainLoopPass()
+{
+    // The player always walks with people row 1; a script's change lasts one pass.
+    objects[PLAYER_ROW].person = 1;
+    applyWeather();
+    updateObjects();
+    moveParticles();
+    applyKeyActions();
+    updateVisibleRange();
+    drawMap();
+    drawObjects();
+    drawParticles();
+    applyWeather();
+    presentFrame();
+}
+
+void runMainLoop()
+{
+    for (;;) mainLoopPass();
+}

@@ -1,0 +1,150 @@
+// Start-up in its fixed order, "config.cfg" and the video mode, and shutdownGame.
+#include "core/startup.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "console/console.hpp"
+#include "core/files.hpp"
+#include "core/frame.hpp"
+#include "core/random.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "platform/clock.hpp"
+#include "platform/paths.hpp"
+#include "platform/process.hpp"
+#include "render/image.hpp"
+#include "script/script_file.hpp"
+#include "sound/music.hpp"
+
+namespace {
+
+struct ModeFlagKey {
+    const char* key;
+    uint32_t bits;
+};
+
+// Flag keys of "config.cfg" and the SDL 1.2 bits they add.
+const ModeFlagKey MODE_FLAG_KEYS[] = {
+    {"sdl_hwsurface", 0x1},       {"sdl_swsurface", 0x0},        {"sdl_doublebuf", 0x40000000},
+    {"sdl_fullscreen", 0x80000000}, {"sdl_hwaccel", 0x100},       {"sdl_hwpalette", 0x20000000},
+};
+
+std::string normalisedField(FileHandle handle)
+{
+    return toLowerAscii(trimLeft(trimRight(readTextField(handle))));
+}
+
+// Diagnostics are switched on from outside the game only: VALE_DEBUG set to anything but
+// "" or "0" before the game starts.
+bool debugRequested()
+{
+    const char* value = std::getenv("VALE_DEBUG");
+    return value && *value && std::string(value) != "0";
+}
+
+}  // namespace
+
+void debugPrint(const std::string& text)
+{
+    if (!debugOutput) return;
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+}
+
+void initDisplay()
+{
+    int32_t xres = 0, yres = 0, depth = 0;
+    uint32_t modeFlags = 0;
+
+    videoReady = 1;
+    FileHandle config = openTextFile("config.cfg");
+    while (!atEndOfFile(config)) {
+        std::string key = normalisedField(config);
+        if (key == "xres" || key == "yres" || key == "depth") {
+            int32_t value = roundToInt(parseNumber(normalisedField(config)));
+            (key == "xres" ? xres : key == "yres" ? yres : depth) = value;
+            continue;
+        }
+        for (const ModeFlagKey& flag : MODE_FLAG_KEYS)
+            if (key == flag.key) modeFlags |= flag.bits;
+    }
+    closeFile(config);
+
+    if (xres == 0 && yres == 0) {
+        debugPrint("There was no configuration file! Using default resolution!");
+        xres = 640;
+        yres = 480;
+        depth = 32;
+        modeFlags = MODE_FLAGS_ALWAYS;
+    }
+
+    SDL_Init(SDL_INIT_VIDEO);
+    modeFlags |= MODE_FLAGS_ALWAYS;
+    // A width or height of 0 goes to SDL as it stands: choosing the size is then SDL's business.
+    platform.lastModeRequest = {xres, yres, depth, modeFlags};
+    screenSurface = SDL_SetVideoMode(xres, yres, depth, modeFlags);
+    if (!screenSurface) {
+        debugPrint("There was an error initilizing with SDL!");
+        debugPrint("Parameters");
+        debugPrint("Resolution: " + formatInt(xres) + " x " + formatInt(yres));
+        debugPrint("Depth:" + formatInt(depth));
+        debugPrint("Screen Options: " + formatInt(static_cast<int32_t>(modeFlags)) +
+                   " <- this is supposed to be a number");
+        debugPrint("");
+        debugPrint("Press any key to continue");
+        waitForConsoleKey();
+        shutdownGame();
+    }
+
+    if (TTF_Init() < 0) {
+        SDL_Quit();
+        platformExit(1);
+    }
+    gameFont = TTF_OpenFont(platformPath("data/vera.ttf").c_str(), 11);
+    if (!gameFont) {
+        debugPrint("Font failed to load");
+        waitForConsoleKey();
+        shutdownGame();
+    }
+}
+
+void shutdownGame()
+{
+    closeMusicDevice();
+    TTF_Quit();
+    SDL_Quit();
+    closeAllFiles();
+    platformExit(0);
+}
+
+void startGame()
+{
+    debugOutput = debugRequested();
+    loadFontGlyphs();
+    for (int row = 5; row <= 10; ++row) consoleHistory[row].clear();
+    seedRandom(static_cast<int32_t>(secondsNow() / 3));
+    useJoystick = 1;
+    objects[PLAYER_ROW].person = 1;
+    drawList[0].object = PLAYER_ROW;
+    drawList[1].object = 138;
+    drawList[2].object = 139;
+    drawList[3].object = HIT_ROW;
+    for (int i = 0; i <= 3; ++i) drawList[i].layer = 2;
+    drawList[4].object = DRAW_LIST_END;
+    drawList[4].layer = 0;
+    for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
+
+    initDisplay();
+    SDL_WM_SetCaption("Oath of the Vale", nullptr);
+    setFrameRate(60);
+    loadPalette();
+    backSheet = loadImage("data/back2x.bmp");
+    spriteSheet = loadImage("data/spr2x.bmp");
+    openMusicDevice();
+    runScript(0);
+    runMainLoop();
+}

@@ -1,0 +1,262 @@
+// Every global table and scalar of the game, with its start value, in one place.
+// resetGameState() (tests, start-up) returns all of it to the values before start-up.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "core/table.hpp"
+
+struct SDL_Surface;
+struct _TTF_Font;
+
+// ---- Fixed values -------------------------------------------------------------------------
+
+constexpr int CELL_SIZE = 40;
+constexpr int TILE_SHEET_OFFSET = 36;
+constexpr int LOGICAL_WIDTH = 320;
+constexpr int LOGICAL_HEIGHT = 240;
+constexpr int BACKGROUND_COLOUR = 16;
+constexpr int TEXT_COLOUR = 31;
+constexpr int GLYPH_ADVANCE = 7;
+constexpr int DIALOGUE_WIDTH = 43;
+constexpr int MAP_DIMENSION = 171;
+constexpr int LAST_WALKABLE_TILE = 7;
+constexpr int PLAYER_ROW = 1;
+constexpr int CURSOR_ROW = 137;
+constexpr int HIT_ROW = 140;
+constexpr int SPRITE_TOUCH = 50;
+constexpr int SPRITE_TRIGGER = -30;
+constexpr int DRAW_LIST_END = 256;
+constexpr int PARTICLE_COUNT = 1500;
+constexpr int FLAGS_PER_WORD = 15;
+constexpr int LAST_FLAG = 8257;  // the last flag whose word exists
+constexpr int MOUSE_BUTTON_BASE = 320;
+constexpr int KEY_REPEAT_MS = 500;
+constexpr int ACTION_COOLDOWN_FRAMES = 20;
+constexpr int AUTOSAVE_SLOT = 9;
+constexpr int SAVE_FILE_SIZE = 130942;
+constexpr int MAX_OPEN_FILES = 255;
+constexpr int TEXT_FIELD_LIMIT = 1024;
+constexpr int INT_FIELD_LIMIT = 11;
+constexpr uint32_t MODE_FLAGS_ALWAYS = 0x6004;
+
+constexpr int KEY_BACKSPACE = 8;
+constexpr int KEY_RETURN = 13;
+constexpr int KEY_ESCAPE = 27;
+constexpr int KEY_SPACE = 32;
+constexpr int KEY_BACKQUOTE = 96;
+constexpr int KEY_UP = 273;
+constexpr int KEY_DOWN = 274;
+constexpr int KEY_RIGHT = 275;
+constexpr int KEY_LEFT = 276;
+
+// ---- Records --------------------------------------------------------------------------------
+
+// A text field of N characters with room for its closing NUL; its value is the bytes before the
+// first NUL. Record files hold exactly N bytes of it.
+template <int N>
+struct FixedText {
+    char bytes[N + 1]{};
+};
+
+struct WorldObject {
+    int32_t cellX, cellY, sprite, offsetX, offsetY, scriptEntry, motion, target, counter, person;
+};
+
+// Walk and pose frames: words 0-2 up[1..3], 3-5 down, 6-8 left, 9-11 right, 12-14 special,
+// 15-32 spare[1..18]. A frame index outside 1 to 3 reaches the neighbouring array.
+struct PersonSprites {
+    int32_t words[33];
+};
+enum PersonDirection { PERSON_UP = 0, PERSON_DOWN = 1, PERSON_LEFT = 2, PERSON_RIGHT = 3, PERSON_SPECIAL = 4 };
+
+struct PartyMember {
+    int32_t hp, mp, maxHp, maxMp, gauge, gaugeStart, reservedA, attack, defence, knockedOut, present;
+    FixedText<7> name;
+    int32_t ready;
+    double experience;
+    int32_t level, reservedB, reservedC, objectRow;
+};
+
+struct Enemy {
+    int32_t objectRow, hp, actionCounter, actionInterval, attack, defence, experience, alive;
+    FixedText<20> name;
+    int32_t extraA, extraB;
+};
+
+struct ConsoleEnemy {
+    FixedText<20> name;
+    int32_t values[8];
+};
+
+struct InventoryItem {
+    FixedText<20> name;
+    int32_t kind, count;
+};
+
+struct DrawListEntry {
+    int32_t unused0, object, layer, unused3;
+};
+
+struct Particle {
+    int32_t x, y, active, colour, drift, life;
+};
+
+// One slot of the open-file table: a buffered stream and the size measured when it opened.
+enum FileKind { FILE_CLOSED = 0, FILE_TEXT = 1, FILE_RECORD = 2 };
+struct OpenFile {
+    FILE* stream;
+    int kind;
+    long long sizeAtOpen;
+};
+
+// ---- The game state -------------------------------------------------------------------------
+
+struct GameState {
+    Table<int16_t, 0, 1024> keyState;
+    Table<PartyMember, 0, 3> party;
+    Table<Enemy, 0, 3> enemies;
+    Table<ConsoleEnemy, 0, 3> consoleEnemies;
+    Table<Table<int32_t, 32, 90>, 1, 6> fontGlyphs;  // [column][code]
+    Table<int32_t, -1, 550> flagWords;
+    Table<Table<int32_t, 0, 170>, 0, 170> mapGrid;  // [column][row]
+    Table<std::string, 0, 10> battleLog;
+    Table<std::string, 5, 10> consoleHistory;
+    Table<WorldObject, -255, 255> objects;
+    Table<Table<int32_t, 1, 3>, 0, 255> palette;  // [colour][1 red, 2 green, 3 blue], 0 to 63
+    Table<InventoryItem, 0, 30> items;
+    Table<DrawListEntry, -5, 300> drawList;
+    Table<int32_t, 0, 200> cellPixel;
+    Table<PersonSprites, 1, 10> people;
+    Table<Particle, 1, PARTICLE_COUNT> particles;
+    Table<OpenFile, 1, MAX_OPEN_FILES> openFiles;
+
+    SDL_Surface* screenSurface;
+    _TTF_Font* gameFont;
+    int32_t videoReady;
+    bool debugOutput;
+    int32_t framePeriodMs;
+    int32_t nextFrameTick;
+    SDL_Surface* backSheet;
+    SDL_Surface* spriteSheet;
+    int32_t useJoystick;
+    int32_t PvPVarX, PvPVarY;
+    int32_t minimumpx, minimumpy, maxpx, maxpy;
+    int32_t focusObject;
+    int32_t lastFocusedObject;
+    int32_t firstVisibleColumn, lastVisibleColumn, firstVisibleRow, lastVisibleRow;
+    int32_t rememberedPvPVarX, rememberedPvPVarY;  // offsets seen by the last updateVisibleRange
+    int32_t weatherMode;
+    int32_t nightMode;
+    SDL_Surface* nightSurface;
+    int32_t shadowOffset;
+    int32_t currentMap;
+    int32_t mapLastRow, mapLastColumn;
+    int32_t blockedDirection;
+    int32_t contactObject;
+    int32_t scriptObject, playState, actionCooldown, lastKeyPressed, keyRepeatTime;
+    int32_t objectShadows;
+    int32_t selectedMember;
+    int32_t selectedCommand;
+    int32_t battleItemUses;
+    int32_t scriptDepth;  // entries executing inside one another right now
+    uint32_t randomState; // the generator behind randomUnit
+};
+
+extern GameState gameState;
+
+// The tables and scalars by their own names.
+inline auto& keyState = gameState.keyState;
+inline auto& party = gameState.party;
+inline auto& enemies = gameState.enemies;
+inline auto& consoleEnemies = gameState.consoleEnemies;
+inline auto& fontGlyphs = gameState.fontGlyphs;
+inline auto& flagWords = gameState.flagWords;
+inline auto& mapGrid = gameState.mapGrid;
+inline auto& battleLog = gameState.battleLog;
+inline auto& consoleHistory = gameState.consoleHistory;
+inline auto& objects = gameState.objects;
+inline auto& palette = gameState.palette;
+inline auto& items = gameState.items;
+inline auto& drawList = gameState.drawList;
+inline auto& cellPixel = gameState.cellPixel;
+inline auto& people = gameState.people;
+inline auto& particles = gameState.particles;
+inline auto& openFiles = gameState.openFiles;
+
+inline auto& screenSurface = gameState.screenSurface;
+inline auto& gameFont = gameState.gameFont;
+inline auto& videoReady = gameState.videoReady;
+inline auto& debugOutput = gameState.debugOutput;
+inline auto& framePeriodMs = gameState.framePeriodMs;
+inline auto& nextFrameTick = gameState.nextFrameTick;
+inline auto& backSheet = gameState.backSheet;
+inline auto& spriteSheet = gameState.spriteSheet;
+inline auto& useJoystick = gameState.useJoystick;
+inline auto& PvPVarX = gameState.PvPVarX;
+inline auto& PvPVarY = gameState.PvPVarY;
+inline auto& minimumpx = gameState.minimumpx;
+inline auto& minimumpy = gameState.minimumpy;
+inline auto& maxpx = gameState.maxpx;
+inline auto& maxpy = gameState.maxpy;
+inline auto& focusObject = gameState.focusObject;
+inline auto& lastFocusedObject = gameState.lastFocusedObject;
+inline auto& firstVisibleColumn = gameState.firstVisibleColumn;
+inline auto& lastVisibleColumn = gameState.lastVisibleColumn;
+inline auto& firstVisibleRow = gameState.firstVisibleRow;
+inline auto& lastVisibleRow = gameState.lastVisibleRow;
+inline auto& rememberedPvPVarX = gameState.rememberedPvPVarX;
+inline auto& rememberedPvPVarY = gameState.rememberedPvPVarY;
+inline auto& weatherMode = gameState.weatherMode;
+inline auto& nightMode = gameState.nightMode;
+inline auto& nightSurface = gameState.nightSurface;
+inline auto& shadowOffset = gameState.shadowOffset;
+inline auto& currentMap = gameState.currentMap;
+inline auto& mapLastRow = gameState.mapLastRow;
+inline auto& mapLastColumn = gameState.mapLastColumn;
+inline auto& blockedDirection = gameState.blockedDirection;
+inline auto& contactObject = gameState.contactObject;
+inline auto& scriptObject = gameState.scriptObject;
+inline auto& playState = gameState.playState;
+inline auto& actionCooldown = gameState.actionCooldown;
+inline auto& lastKeyPressed = gameState.lastKeyPressed;
+inline auto& keyRepeatTime = gameState.keyRepeatTime;
+inline auto& objectShadows = gameState.objectShadows;
+inline auto& selectedMember = gameState.selectedMember;
+inline auto& selectedCommand = gameState.selectedCommand;
+inline auto& battleItemUses = gameState.battleItemUses;
+inline auto& scriptDepth = gameState.scriptDepth;
+inline auto& randomState = gameState.randomState;
+
+// Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
+// open files must be released by their owners first.
+void resetGameState();
+
+// Field 1 to 10 of an object row by number; null for a row or field outside the table.
+int32_t* objectField(int row, int field);
+
+// Word of a people row's direction array; frame 1 to 3 normally. Null outside the record.
+int32_t* personFrame(int row, int direction, int frame);
+
+// ---- Platform seams -------------------------------------------------------------------------
+
+struct ModeRequest {
+    int32_t width, height, depth;
+    uint32_t flags;
+};
+
+// Called by presentFrame after each flip with the number of frames presented so far.
+using FrameObserver = void (*)(long long frame);
+
+struct PlatformState {
+    bool virtualClock;         // ticks advance only through delays (tests)
+    uint32_t virtualTicks;
+    long long framesPresented;
+    FrameObserver frameObserver;
+    ModeRequest lastModeRequest;  // what the last video mode request asked for
+    bool audioOpen;
+};
+
+extern PlatformState platform;

@@ -1,0 +1,33 @@
+// Number conversions and the small text operations that the readers, scripts and menus use.
+// Positions are 1-based, as the game's content counts them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Decimal number with optional sign, fraction and exponent, or &H/&O/&B integer; 0 when none.
+double parseNumber(const std::string& text);
+
+// Nearest integer, ties to even; values beyond int32 saturate.
+int32_t roundToInt(double value);
+
+std::string formatInt(int32_t value);
+
+// Up to 16 significant digits without trailing zeros (250, 12.5).
+std::string formatReal(double value);
+
+std::string trimLeft(const std::string& text);   // leading spaces only
+std::string trimRight(const std::string& text);  // trailing spaces and NUL bytes
+std::string toLowerAscii(const std::string& text);
+std::string toUpperAscii(const std::string& text);
+int32_t textLength(const std::string& text);
+
+// count bytes from 1-based start; a negative count means to the end.
+std::string midText(const std::string& text, int32_t start, int32_t count);
+std::string leftText(const std::string& text, int32_t n);
+
+// 1-based position of pattern at or after start; 0 when none.
+int32_t findText(int32_t start, const std::string& text, const std::string& pattern);
+
+// Byte value at 1-based index i; 0 outside the text.
+int32_t charCode(const std::string& text, int32_t i);

@@ -1,0 +1,4 @@
+// The in-game menu opened with escape.
+#pragma once
+
+void gameMenu();

@@ -1,0 +1,20 @@
+// Process exit and the terminal key wait.
+#include "platform/process.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+void platformExit(int code)
+{
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+void waitForConsoleKey()
+{
+    // A windowed game usually runs without a terminal; then there is nobody to press a key.
+    if (!isatty(STDIN_FILENO)) return;
+    std::getchar();
+}

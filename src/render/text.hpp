@@ -1,0 +1,18 @@
+// Bitmap-font text and the dialogue box of the walking view.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Draws text at logical (x, y); a negative y is raised to 0 in the caller's variable.
+void drawText(int32_t& y, int32_t x, const std::string& text, int32_t colour);
+// Draws a text row with its shadow; cuts the caller's text to 45 characters and turns
+// colour 0 or 1 into 31.
+void drawTextLine(int32_t row, std::string& text, int32_t& colour);
+// Removes the first line (at most width characters, ending with a space) from text.
+std::string takeLine(std::string& text, int32_t width);
+void drawDialoguePanel();
+void redrawWithPanel();
+void showParagraph(std::string text);
+void scrollInLine(std::string line1, std::string line2, std::string line3, std::string line4, std::string line5);
+void waitForSpace(std::string line1, std::string line2, std::string line3, std::string line4, std::string line5);

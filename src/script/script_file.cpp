@@ -1,0 +1,2 @@
+#include "script/script_file.hpp"
+void runScript(int32_t) {}

@@ -1,0 +1,2 @@
+#include "world/map_file.hpp"
+void loadMap(int32_t) {}

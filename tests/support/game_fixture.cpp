@@ -1,0 +1,196 @@
+// The shared fixture: state reset, temporary game folder, headless screen, frame-scheduled input.
+#include "support/game_fixture.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "core/files.hpp"
+#include "core/state.hpp"
+#include "platform/clock.hpp"
+#include "platform/paths.hpp"
+#include "render/image.hpp"
+
+namespace {
+
+struct ScheduledKey {
+    long long frame;
+    int key;
+    bool down;
+};
+
+std::vector<ScheduledKey> schedule;
+long long frameLimit = 0;
+
+void pushKeyEvent(int key, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.type = event.type;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(key);
+    SDL_PushEvent(&event);
+}
+
+void pushScheduled(long long frame)
+{
+    for (const ScheduledKey& k : schedule)
+        if (k.frame == frame) pushKeyEvent(k.key, k.down);
+}
+
+void observeFrame(long long frame)
+{
+    pushScheduled(frame);
+    if (frameLimit > 0 && frame >= frameLimit) throw FrameLimitReached{frame};
+}
+
+}  // namespace
+
+void GameTest::SetUp()
+{
+    closeAllFiles();
+    resetGameState();
+    platform = PlatformState{};
+    setVirtualClock(true, 1000);
+    platform.frameObserver = observeFrame;
+    schedule.clear();
+    frameLimit = 200000;  // no test runs this long; a loop that does is stopped
+
+    char name[] = "/tmp/vale_test_XXXXXX";
+    char* made = mkdtemp(name);
+    ASSERT_NE(made, nullptr);
+    gameDir = made;
+    previousDir = std::filesystem::current_path().string();
+    std::filesystem::current_path(gameDir);
+    std::filesystem::create_directories(gameDir + "/save");
+    std::filesystem::create_directories(gameDir + "/data");
+}
+
+void GameTest::TearDown()
+{
+    closeAllFiles();
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (TTF_WasInit()) TTF_Quit();
+        SDL_Quit();
+    }
+    resetGameState();
+    platform = PlatformState{};
+    schedule.clear();
+    std::filesystem::current_path(previousDir);
+    std::error_code ignored;
+    std::filesystem::remove_all(gameDir, ignored);
+}
+
+void GameTest::writeFile(const std::string& path, const std::string& contents)
+{
+    std::filesystem::path full = std::filesystem::path(gameDir) / platformPath(path);
+    std::filesystem::create_directories(full.parent_path());
+    std::ofstream out(full, std::ios::binary);
+    out << contents;
+}
+
+std::string GameTest::readFile(const std::string& path)
+{
+    std::ifstream in(std::filesystem::path(gameDir) / platformPath(path), std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+bool GameTest::fileExists(const std::string& path)
+{
+    return std::filesystem::exists(std::filesystem::path(gameDir) / platformPath(path));
+}
+
+void GameTest::openScreen(int width, int height)
+{
+    SDL_Init(SDL_INIT_VIDEO);
+    screenSurface = SDL_SetVideoMode(width, height, 32, SDL_SWSURFACE);
+    ASSERT_NE(screenSurface, nullptr) << SDL_GetError();
+    videoReady = 1;
+    clearScreen(0);
+}
+
+uint32_t GameTest::screenPixel(int x, int y)
+{
+    SDL_Surface* s = screenSurface;
+    if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xFFFFFFFFu;
+    SDL_LockSurface(s);
+    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
+    uint32_t raw = 0;
+    switch (s->format->BytesPerPixel) {
+    case 4: raw = reinterpret_cast<const uint32_t*>(row)[x]; break;
+    case 2: raw = reinterpret_cast<const uint16_t*>(row)[x]; break;
+    default: raw = row[x]; break;
+    }
+    SDL_UnlockSurface(s);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, s->format, &r, &g, &b);
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
+void GameTest::clearScreen(uint32_t rgb)
+{
+    if (!screenSurface) return;
+    SDL_FillRect(screenSurface, nullptr, SDL_MapRGB(screenSurface->format, rgb >> 16, (rgb >> 8) & 255, rgb & 255));
+}
+
+void GameTest::useTestPalette()
+{
+    std::string text;
+    for (int c = 0; c < 256; ++c) {
+        int v = c % 64;
+        int r = v, g = v, b = v;
+        if (c == 16) r = g = b = 0;    // background black
+        if (c == 31) r = g = b = 63;   // text white
+        if (c == 2) r = 0, g = 42, b = 0;
+        if (c == 9) r = 21, g = 21, b = 63;
+        text += std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b) + "\n";
+    }
+    writeFile("jrpg.pal", text);
+    loadPalette();
+}
+
+void GameTest::pressKeyAt(long long frame, int key)
+{
+    if (frame <= framesPresented())
+        pushKeyEvent(key, true);
+    else
+        schedule.push_back({frame, key, true});
+}
+
+void GameTest::releaseKeyAt(long long frame, int key)
+{
+    if (frame <= framesPresented())
+        pushKeyEvent(key, false);
+    else
+        schedule.push_back({frame, key, false});
+}
+
+void GameTest::tapKeyAt(long long frame, int key, long long hold)
+{
+    pressKeyAt(frame, key);
+    releaseKeyAt(frame + hold, key);
+}
+
+void GameTest::pushKey(int key, bool down)
+{
+    pushKeyEvent(key, down);
+}
+
+void GameTest::stopAtFrame(long long frame)
+{
+    frameLimit = frame;
+}
+
+long long GameTest::framesPresented() const
+{
+    return platform.framesPresented;
+}
