@@ -16,7 +16,8 @@ FileHandle openTextFile(const std::string& path);
 // One field: ends at an unquoted comma, a line break or the end of the file; at most 1024 bytes.
 std::string readTextField(FileHandle handle);
 
-// One integer field of at most 11 characters, converted as a decimal integer (2.9 gives 2).
+// One integer field of at most 11 characters, converted as a decimal integer (2.9 gives 2,
+// 12abc gives 12, no digits give 0); eleven digits beyond int32 stop at its nearest end.
 int32_t readIntField(FileHandle handle);
 
 // True when the handle is not open or its position is at or past the size measured at open.
@@ -31,6 +32,7 @@ FileHandle openRecordFile(const std::string& path);
 
 // Reads n bytes; bytes past the end of the file are set to 0. Nothing happens on a closed handle.
 void readBytes(FileHandle handle, void* destination, int n);
+// Writes n bytes at the current position; a failed write is ignored.
 void writeBytes(FileHandle handle, const void* source, int n);
 
 // Reads N bytes into the field (missing bytes become NUL) and keeps the NUL after them.

@@ -121,12 +121,9 @@ void shutdownGame()
     platformExit(0);
 }
 
-void startGame()
+void setStartValues()
 {
-    debugOutput = debugRequested();
-    loadFontGlyphs();
     for (int row = 5; row <= 10; ++row) consoleHistory[row].clear();
-    seedRandom(static_cast<int32_t>(secondsNow() / 3));
     useJoystick = 1;
     objects[PLAYER_ROW].person = 1;
     drawList[0].object = PLAYER_ROW;
@@ -137,7 +134,14 @@ void startGame()
     drawList[4].object = DRAW_LIST_END;
     drawList[4].layer = 0;
     for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
+}
 
+void startGame()
+{
+    debugOutput = debugRequested();
+    loadFontGlyphs();
+    seedRandom(static_cast<int32_t>(secondsNow() / 3));
+    setStartValues();
     initDisplay();
     SDL_WM_SetCaption("Oath of the Vale", nullptr);
     setFrameRate(60);

@@ -10,6 +10,7 @@
 
 struct SDL_Surface;
 struct _TTF_Font;
+struct _Mix_Music;
 
 // ---- Fixed values -------------------------------------------------------------------------
 
@@ -110,7 +111,10 @@ struct OpenFile {
     FILE* stream;
     int kind;
     long long sizeAtOpen;
+    int lastAccess;  // FILE_READ or FILE_WRITE: a stream switching between them needs a seek
+    char* buffer;    // the stream's 8192-byte buffer, freed by closeFile
 };
+enum FileAccess { FILE_NO_ACCESS = 0, FILE_READ = 1, FILE_WRITE = 2 };
 
 // ---- The game state -------------------------------------------------------------------------
 
@@ -257,6 +261,8 @@ struct PlatformState {
     FrameObserver frameObserver;
     ModeRequest lastModeRequest;  // what the last video mode request asked for
     bool audioOpen;
+    _Mix_Music* openTune;        // the tune open under openTuneAlias; null when none
+    std::string openTuneAlias;
 };
 
 extern PlatformState platform;

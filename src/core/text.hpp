@@ -6,9 +6,10 @@
 #include <string>
 
 // Decimal number with optional sign, fraction and exponent, or &H/&O/&B integer; 0 when none.
+// The digits of an &H/&O/&B number stop at the first character outside the base.
 double parseNumber(const std::string& text);
 
-// Nearest integer, ties to even; values beyond int32 saturate.
+// Nearest integer, ties to even; values beyond int32 saturate and NaN gives 0.
 int32_t roundToInt(double value);
 
 std::string formatInt(int32_t value);

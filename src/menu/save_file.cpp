@@ -1,4 +1,185 @@
+// Save files: the listed tables as one fixed 130942-byte record file per slot.
+// Called by the script runner (autosave before every script), the in-game menu, the title menu
+// and the console.
 #include "menu/save_file.hpp"
-std::string saveFilePath(int32_t) { return {}; }
-void saveGame(int32_t) {}
-void loadGame(int32_t) {}
+
+#include <cassert>
+#include <cstring>
+#include <iterator>
+#include <vector>
+
+#include "core/files.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+
+namespace {
+
+// The whole file is built in memory and written with one writeBytes call, and read with one
+// readBytes call and then decoded: the bytes on disk are those of a value-by-value save, but the
+// autosave that runs on every activation costs one call instead of 32,601.
+enum Transfer { STORE, RESTORE };  // STORE: globals to bytes; RESTORE: bytes to globals
+
+struct SaveCursor {
+    uint8_t* bytes;
+    int at;
+};
+
+template <Transfer T>
+void transferWord(SaveCursor& c, int32_t& value)
+{
+    uint8_t* p = c.bytes + c.at;
+    if constexpr (T == STORE) {
+        uint32_t v = static_cast<uint32_t>(value);
+        for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    } else {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i) v |= static_cast<uint32_t>(p[i]) << (8 * i);
+        value = static_cast<int32_t>(v);
+    }
+    c.at += 4;
+}
+
+// A reserved word: written as 0, ignored on reading.
+template <Transfer T>
+void transferReserved(SaveCursor& c)
+{
+    if constexpr (T == STORE) std::memset(c.bytes + c.at, 0, 4);
+    c.at += 4;
+}
+
+template <Transfer T>
+void transferReal(SaveCursor& c, double& value)
+{
+    uint8_t* p = c.bytes + c.at;
+    uint64_t v = 0;
+    if constexpr (T == STORE) {
+        std::memcpy(&v, &value, 8);
+        for (int i = 0; i < 8; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+    } else {
+        for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(p[i]) << (8 * i);
+        std::memcpy(&value, &v, 8);
+    }
+    c.at += 8;
+}
+
+// N bytes of the field; its closing NUL is not in the file and is set again on reading.
+template <Transfer T, int N>
+void transferText(SaveCursor& c, FixedText<N>& field)
+{
+    if constexpr (T == STORE) {
+        std::memcpy(c.bytes + c.at, field.bytes, N);
+    } else {
+        std::memcpy(field.bytes, c.bytes + c.at, N);
+        field.bytes[N] = 0;
+    }
+    c.at += N;
+}
+
+// Sections A to H in file order. One walk serves both directions, so the two cannot disagree.
+template <Transfer T>
+void transferSave(uint8_t* bytes)
+{
+    SaveCursor c{bytes, 0};
+
+    // A: the summary that the in-game menu reads on its own.
+    for (int i = 1; i <= 3; ++i) {
+        PartyMember& m = party[i];
+        transferText<T>(c, m.name);
+        transferWord<T>(c, m.hp);
+        transferWord<T>(c, m.maxHp);
+        transferWord<T>(c, m.mp);
+        transferWord<T>(c, m.maxMp);
+        transferReal<T>(c, m.experience);
+        transferWord<T>(c, m.level);
+    }
+
+    // B: the map grid, column by column.
+    for (int x = 0; x < MAP_DIMENSION; ++x)
+        for (int y = 0; y < MAP_DIMENSION; ++y) transferWord<T>(c, mapGrid[x][y]);
+
+    // C: flag words 0 to 512; word -1 and words 513 to 550 stay out of the file.
+    for (int w = 0; w <= 512; ++w) transferWord<T>(c, flagWords[w]);
+
+    // D: object rows -100 to 140, ten fields each.
+    for (int row = -100; row <= 140; ++row) {
+        WorldObject& o = objects[row];
+        for (int32_t* field : {&o.cellX, &o.cellY, &o.sprite, &o.offsetX, &o.offsetY, &o.scriptEntry,
+                               &o.motion, &o.target, &o.counter, &o.person})
+            transferWord<T>(c, *field);
+    }
+
+    // E: 29 scalar words, numbered from 1; the numbers not listed are reserved.
+    struct ScalarWord {
+        int number;
+        int32_t* value;
+    };
+    const ScalarWord scalars[] = {
+        {2, &lastFocusedObject}, {5, &playState},   {8, &PvPVarX},     {9, &PvPVarY},
+        {14, &minimumpx},        {15, &minimumpy},  {16, &maxpx},      {17, &maxpy},
+        {22, &scriptObject},     {24, &focusObject}, {27, &useJoystick}, {28, &objectShadows},
+        {29, &weatherMode},
+    };
+    int next = 0;
+    for (int number = 1; number <= 29; ++number) {
+        if (next < static_cast<int>(std::size(scalars)) && scalars[next].number == number)
+            transferWord<T>(c, *scalars[next++].value);
+        else
+            transferReserved<T>(c);
+    }
+
+    // F: the inventory, 28 bytes a row.
+    for (InventoryItem& item : items) {
+        transferText<T>(c, item.name);
+        transferWord<T>(c, item.kind);
+        transferWord<T>(c, item.count);
+    }
+
+    // G: the whole party records, read after section A and so the values that stay.
+    for (int i = 1; i <= 3; ++i) {
+        PartyMember& m = party[i];
+        for (int32_t* field : {&m.hp, &m.mp, &m.maxHp, &m.maxMp, &m.gauge, &m.gaugeStart, &m.reservedA,
+                               &m.attack, &m.defence, &m.knockedOut, &m.present})
+            transferWord<T>(c, *field);
+        transferText<T>(c, m.name);
+        transferWord<T>(c, m.ready);
+        transferReal<T>(c, m.experience);
+        for (int32_t* field : {&m.level, &m.reservedB, &m.reservedC, &m.objectRow}) transferWord<T>(c, *field);
+    }
+
+    // H: people rows 1 to 10: frame k of each of the five directions for k = 0, 1, 2, then the
+    // even spare words 16 to 32. The odd spare words are not saved.
+    for (PersonSprites& person : people) {
+        for (int k = 0; k < 3; ++k)
+            for (int direction = 0; direction < 5; ++direction) transferWord<T>(c, person.words[k + 3 * direction]);
+        for (int word = 16; word <= 32; word += 2) transferWord<T>(c, person.words[word]);
+    }
+    assert(c.at == SAVE_FILE_SIZE);
+}
+
+}  // namespace
+
+std::string saveFilePath(int32_t slot)
+{
+    return ".\\save\\save" + formatInt(slot) + ".sav";
+}
+
+void saveGame(int32_t slot)
+{
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    transferSave<STORE>(bytes.data());
+    FileHandle file = openRecordFile(saveFilePath(slot));
+    writeBytes(file, bytes.data(), SAVE_FILE_SIZE);
+    closeFile(file);
+}
+
+void loadGame(int32_t slot)
+{
+    // The buffer starts as the current state, so a file that cannot be opened at all (readBytes
+    // then leaves the buffer alone) decodes back into the values the globals already hold.
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    transferSave<STORE>(bytes.data());
+    FileHandle file = openRecordFile(saveFilePath(slot));
+    readBytes(file, bytes.data(), SAVE_FILE_SIZE);
+    closeFile(file);
+    transferSave<RESTORE>(bytes.data());
+}

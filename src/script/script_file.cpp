@@ -1,2 +1,65 @@
+// Finding an entry of "script1": the header and terminator rules, the autosave before every run,
+// and the bound on entries running entries. Called wherever content runs a script.
 #include "script/script_file.hpp"
-void runScript(int32_t) {}
+
+#include <string>
+
+#include "core/files.hpp"
+#include "core/startup.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "menu/save_file.hpp"
+#include "script/executor.hpp"
+
+namespace {
+
+// "entry" as the first word (case-sensitive: `Entry 4` is a body line, `entry` alone ends the
+// entry), or `end` in any case with nothing else on the line.
+bool isTerminator(const std::string& line)
+{
+    return wordOf(line, 1) == "entry" || toLowerAscii(trimLeft(trimRight(line))) == "end";
+}
+
+}  // namespace
+
+void runScript(int32_t entry)
+{
+    saveGame(AUTOSAVE_SLOT);
+    // A nested run beyond the bound is dropped after its autosave, as if the entry did not exist:
+    // the entries already running go on with their next lines.
+    if (scriptDepth >= MAX_SCRIPT_DEPTH) return;
+
+    FileHandle file = openTextFile("script1");
+    const std::string key = "entry " + formatInt(entry);
+
+    // The end test follows each read, so a header that is the file's last line is never found.
+    std::string current;
+    int32_t count = 0;
+    while (current != key) {
+        current = readTextField(file);
+        if (atEndOfFile(file)) {
+            closeFile(file);
+            return;
+        }
+        ++count;
+    }
+
+    // The empty start value is no terminator, so the header itself never ends its entry. A
+    // terminator that leaves the file at its end counts as missing: the game ends.
+    const int32_t first = count;
+    int32_t last = first;
+    current.clear();
+    while (!isTerminator(current)) {
+        current = readTextField(file);
+        if (atEndOfFile(file)) {
+            closeFile(file);
+            shutdownGame();
+        }
+        ++last;
+    }
+    closeFile(file);
+
+    ++scriptDepth;
+    executeScriptLines(first, last);
+    --scriptDepth;
+}

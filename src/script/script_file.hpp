@@ -1,7 +1,13 @@
-// Script entries of "script1": lookup and running.
+// Script entries of "script1": lookup and running. Called by start-up, activation, triggers,
+// the title menu, the `script` and `if` commands and the developer console.
 #pragma once
 
 #include <cstdint>
 
-// Autosaves to slot 9, finds the entry and executes it to its end.
+// Entries running inside one another beyond this depth are not run. Each running entry holds a
+// file handle and a stack of nested loops; an entry that runs itself would otherwise exhaust both.
+constexpr int32_t MAX_SCRIPT_DEPTH = 32;
+
+// Autosaves to slot 9, finds the entry and executes it to its end. An entry without a header runs
+// nothing; a header without a terminator before the end of the file ends the game.
 void runScript(int32_t entry);

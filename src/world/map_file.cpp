@@ -1,2 +1,86 @@
+// Loading a map: its entry in "maps.txt", its tile file and its object file.
+// Called by the script's map change command and by the developer console.
 #include "world/map_file.hpp"
-void loadMap(int32_t) {}
+
+#include <string>
+
+#include "core/files.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+
+namespace {
+
+constexpr int FIRST_FILE_OBJECT = -100;
+constexpr int LAST_FILE_OBJECT = 140;
+constexpr int OBJECT_FILE_FIELDS = 10;  // the tenth (person) is read and thrown away
+constexpr int EXTENT_LABEL_LENGTH = 7;
+
+// An extent from "maps.txt": the number after the 7-character label.
+int32_t readExtent(FileHandle index)
+{
+    return roundToInt(parseNumber(midText(readTextField(index), EXTENT_LABEL_LENGTH + 1, -1)));
+}
+
+// Extents are kept inside mapGrid: anything above the last row or column reads up to it, and
+// an extent below the first row (1) or column (0) reads nothing at all.
+int32_t clampExtent(int32_t extent, int32_t nothing)
+{
+    if (extent > mapGrid.last) return mapGrid.last;
+    if (extent <= nothing) return nothing;
+    return extent;
+}
+
+void readObjectFile(const std::string& name)
+{
+    FileHandle file = openTextFile(name);
+    for (int row = FIRST_FILE_OBJECT; row <= LAST_FILE_OBJECT; ++row)
+        for (int field = 1; field <= OBJECT_FILE_FIELDS; ++field) {
+            int32_t value = readIntField(file);
+            if (field == OBJECT_FILE_FIELDS) continue;  // person stays what it was
+            if (int32_t* slot = objectField(row, field)) *slot = value;
+        }
+    closeFile(file);
+}
+
+void readTileFile(const std::string& name)
+{
+    FileHandle file = openTextFile(name);
+    for (int y = 1; y <= mapLastRow; ++y)
+        for (int x = 0; x <= mapLastColumn; ++x) mapGrid[x][y] = readIntField(file);
+    closeFile(file);
+}
+
+}  // namespace
+
+void loadMap(int32_t mapNumber)
+{
+    currentMap = mapNumber;
+    for (auto& column : mapGrid)
+        for (int32_t& cell : column) cell = 0;
+
+    // The entry's first field must be exactly "case <n>": "case 3 " with a trailing blank, or
+    // "case 03", is not map 3.
+    const std::string wanted = "case " + formatInt(mapNumber);
+    FileHandle index = openTextFile("maps.txt");
+    bool found = false;
+    while (!found && !atEndOfFile(index)) found = readTextField(index) == wanted;
+    if (!found) {
+        // No index or no entry: the grid stays empty and nothing else changes, not the extents,
+        // the objects nor the player's sprite.
+        closeFile(index);
+        return;
+    }
+    mapLastRow = clampExtent(readExtent(index), 0);
+    mapLastColumn = clampExtent(readExtent(index), -1);
+    std::string base = readTextField(index);
+    closeFile(index);
+
+    readObjectFile(trimLeft(trimRight(base + ".obf")));
+    readTileFile(trimLeft(trimRight(base + ".txt")));
+
+    // The player always stands facing up after a load, whatever the object file says; a person
+    // outside the people table has no frame to take, and the file's sprite stays.
+    int32_t* playerSprite = objectField(PLAYER_ROW, 3);
+    const int32_t* upFrame = personFrame(objects[PLAYER_ROW].person, PERSON_UP, 1);
+    if (playerSprite && upFrame) *playerSprite = *upFrame;
+}

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/startup.hpp"
 #include "core/state.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
@@ -57,6 +58,7 @@ void GameTest::SetUp()
 {
     closeAllFiles();
     resetGameState();
+    setStartValues();
     platform = PlatformState{};
     setVirtualClock(true, 1000);
     platform.frameObserver = observeFrame;
@@ -76,6 +78,12 @@ void GameTest::SetUp()
 void GameTest::TearDown()
 {
     closeAllFiles();
+    for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface}) {
+        if (*image) SDL_FreeSurface(*image);
+        *image = nullptr;
+    }
+    if (gameFont) TTF_CloseFont(gameFont);
+    gameFont = nullptr;
     if (SDL_WasInit(SDL_INIT_VIDEO)) {
         if (TTF_WasInit()) TTF_Quit();
         SDL_Quit();
@@ -156,6 +164,31 @@ void GameTest::useTestPalette()
     }
     writeFile("jrpg.pal", text);
     loadPalette();
+}
+
+void GameTest::writeSheet(const std::string& path, int cells, int transparentCell)
+{
+    SDL_Surface* sheet = SDL_CreateRGBSurface(SDL_SWSURFACE, cells * CELL_SIZE, CELL_SIZE, 24, 0xFF0000, 0x00FF00,
+                                              0x0000FF, 0);
+    ASSERT_NE(sheet, nullptr);
+    for (int n = 0; n < cells; ++n) {
+        SDL_Rect r{static_cast<Sint16>(n * CELL_SIZE), 0, CELL_SIZE, CELL_SIZE};
+        Uint32 colour = n == transparentCell ? SDL_MapRGB(sheet->format, 255, 0, 255)
+                                             : SDL_MapRGB(sheet->format, (n * 8) & 255, 100, (200 - n * 8) & 255);
+        SDL_FillRect(sheet, &r, colour);
+    }
+    std::filesystem::path full = std::filesystem::path(gameDir) / platformPath(path);
+    std::filesystem::create_directories(full.parent_path());
+    SDL_SaveBMP(sheet, full.c_str());
+    SDL_FreeSurface(sheet);
+}
+
+void GameTest::writeStartupFiles()
+{
+    writeSheet("data/back2x.bmp", 60);
+    writeSheet("data/spr2x.bmp", 60, 49);
+    std::filesystem::copy_file("/usr/share/fonts/truetype/ttf-bitstream-vera/Vera.ttf", gameDir + "/data/vera.ttf",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 void GameTest::pressKeyAt(long long frame, int key)

@@ -1,4 +1,4 @@
-// The fixture every engine test uses: fresh state, a temporary game folder as working directory,
+// The fixture every engine test uses: state at its start-up values, a temporary game folder as working directory,
 // the virtual clock, an optional headless screen, and key events scheduled per presented frame.
 #pragma once
 
@@ -29,6 +29,12 @@ class GameTest : public ::testing::Test {
     uint32_t screenPixel(int x, int y);
     // Fills the whole screen with one RGB colour.
     void clearScreen(uint32_t rgb = 0);
+    // Writes the files start-up needs: both sheets (small magenta-keyed BMPs), the TrueType font.
+    void writeStartupFiles();
+    // Writes a BMP of `cells` 40-pixel cells, each filled with its own colour (cell n: red n*8,
+    // green 100, blue 200 - n*8), magenta where `transparentCell` is.
+    void writeSheet(const std::string& path, int cells, int transparentCell = -1);
+
     // Writes a palette in which colour c has components (c % 64, c % 64, c % 64), except the few
     // colours the game names, and loads it.
     void useTestPalette();

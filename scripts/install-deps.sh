@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the game and its tests need. Safe to run again: it installs only
+# what is missing. Run as root it installs them; otherwise it prints the one line to run.
+set -euo pipefail
+
+packages=(
+  build-essential cmake pkg-config
+  libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev timgm6mb-soundfont
+  ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
+  [[ "$status" == "install ok installed" ]] || missing+=("$p")
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "Missing packages. Install them with:"
+  echo "  sudo apt-get install -y ${missing[*]}"
+  exit 1
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -qq
+apt-get install -y -qq "${missing[@]}"

@@ -1,0 +1,90 @@
+// SDL_mixer back-end of the music layer: device, one open tune, its alias.
+// Called by sound/music.cpp; the state lives in platform (core/state.hpp).
+#include "platform/midi_player.hpp"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/state.hpp"
+#include "platform/paths.hpp"
+
+namespace {
+
+// Debian's General MIDI soundfont (package timgm6mb-soundfont). SDL_mixer hands MIDI files to
+// its FluidSynth player, which reads this font directly. A soundfont list the player already has
+// in SDL_SOUNDFONTS wins; where the file is missing SDL_mixer keeps its own choice.
+constexpr const char* GM_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+constexpr int OUTPUT_RATE = 44100;
+constexpr int OUTPUT_CHANNELS = 2;
+constexpr int OUTPUT_BUFFER_SAMPLES = 2048;
+
+void chooseSoundfont()
+{
+    std::error_code ignored;
+    if (std::filesystem::exists(GM_SOUNDFONT, ignored)) setenv("SDL_SOUNDFONTS", GM_SOUNDFONT, 0);
+}
+
+void freeOpenTune()
+{
+    Mix_HaltMusic();
+    Mix_FreeMusic(platform.openTune);
+    platform.openTune = nullptr;
+    platform.openTuneAlias.clear();
+}
+
+}  // namespace
+
+bool midiOpenDevice()
+{
+    if (platform.audioOpen) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
+    chooseSoundfont();
+    if (Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, OUTPUT_CHANNELS, OUTPUT_BUFFER_SAMPLES) < 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    platform.audioOpen = true;
+    return true;
+}
+
+bool midiCloseDevice()
+{
+    if (!platform.audioOpen) return false;
+    if (platform.openTune) freeOpenTune();
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    platform.audioOpen = false;
+    return true;
+}
+
+bool midiOpenAndPlay(const std::string& path, const std::string& alias)
+{
+    if (!platform.audioOpen || platform.openTune) return false;
+    Mix_Music* tune = Mix_LoadMUS(platformPath(path).c_str());
+    if (!tune) return false;
+    platform.openTune = tune;
+    platform.openTuneAlias = alias;
+    // Played once: a tune that ends leaves silence until the next one.
+    return Mix_PlayMusic(tune, 0) == 0;
+}
+
+bool midiStopAndClose(const std::string& alias)
+{
+    if (!platform.openTune || alias != platform.openTuneAlias) return false;
+    freeOpenTune();
+    return true;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+// Leak checking skips SDL_mixer: its FluidSynth loader keeps no pointer to the copy of each MIDI
+// file it reads (a few kilobytes per tune), which only the library itself could free.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libSDL_mixer-1.2.so\n";
+}
+#endif

@@ -1,0 +1,131 @@
+// The executor of script lines: word rule, argument helpers, the command table in dispatch order.
+// runScript hands it the line range of an entry; the developer console looks handlers up here.
+#include "script/executor.hpp"
+
+#include "core/frame.hpp"
+#include "core/text.hpp"
+#include "render/map_view.hpp"
+#include "render/weather.hpp"
+#include "script/flags.hpp"
+#include "script/party_commands.hpp"
+#include "script/presentation_commands.hpp"
+#include "script/world_commands.hpp"
+
+namespace {
+
+// Dispatch order: the first equal name runs. A word that is in no row (the entry's header and
+// terminator, comment lines) does nothing.
+const ScriptCommand SCRIPT_COMMANDS[] = {
+    {"giveitem", commandGiveitem},
+    {"night", commandNight},
+    {"day", commandDay},
+    {"startmenu", commandStartmenu},
+    {"rain", commandRain},
+    {"snow", commandSnow},
+    {"norain", commandNorain},
+    {"runbeside", commandRunbeside},
+    {"objectshadows", commandObjectshadows},
+    {"playersprite", commandPlayersprite},
+    {"focus", commandFocus},
+    {"fillall", commandFillall},
+    {"setexperience", commandSetexperience},
+    {"setpeople", commandSetpeople},
+    {"special", commandSpecial},
+    {"faceup", commandFaceup},
+    {"facedown", commandFacedown},
+    {"faceleft", commandFaceleft},
+    {"faceright", commandFaceright},
+    {"spriteundersprite", commandSpriteundersprite},
+    {"paragraph", commandParagraph},
+    {"txtsleep", commandTxtsleep},
+    {"gradient", commandNothing},
+    {"player", commandPlayer},
+    {"script", commandScript},
+    {"bool", commandBool},
+    {"if", commandIf},
+    {"enemy", commandEnemy},
+    {"chgme", commandChgme},
+    {"battle", commandBattle},
+    {"pscrl", commandPscrl},
+    {"stpal", commandNothing},
+    {"fulsp", commandFulsp},
+    {"allscreenfullpic", commandFulsp},
+    {"objset", commandObjset},
+    {"steps", commandSteps},
+    {"dualmove", commandDualmove},
+    {"move", commandMove},
+    {"chfile", commandChfile},
+    {"pvpx", commandPvpx},
+    {"pvpy", commandPvpy},
+    {"pminx", commandPminx},
+    {"pminy", commandPminy},
+    {"pmaxx", commandPmaxx},
+    {"pmaxy", commandPmaxy},
+    {"drawall", commandDrawall},
+    {"sleep", commandNothing},
+    {"music", commandMusic},
+    {"pause", commandPause},
+};
+
+std::string trimmed(const std::string& text)
+{
+    return trimRight(trimLeft(text));
+}
+
+}  // namespace
+
+CommandHandler findScriptCommand(const std::string& command)
+{
+    for (const ScriptCommand& entry : SCRIPT_COMMANDS)
+        if (command == entry.name) return entry.handler;
+    return nullptr;
+}
+
+void executeScriptLines(int32_t first, int32_t last)
+{
+    Execution execution;
+    execution.handle = openTextFile("script1");
+    std::string current;
+    for (int32_t i = 1; i <= first; ++i) current = readTextField(execution.handle);
+
+    // The read after the terminator is made too; its line is never used.
+    for (long long n = first; n <= last; ++n) {
+        CommandHandler handler = findScriptCommand(toLowerAscii(wordOf(current, 1)));
+        if (handler) handler(current, execution);
+        if (execution.ended) break;
+        current = readTextField(execution.handle);
+    }
+    closeFile(execution.handle);
+}
+
+std::string wordOf(const std::string& text, int32_t n)
+{
+    std::string s = trimmed(text);
+    if (n < 1) n = 1;
+    int32_t p = 0;
+    for (int32_t i = 1; i <= n; ++i) {
+        p = findText(1, s, " ");
+        if (p == 0) return s;
+        if (i < n) s = trimmed(midText(s, p, -1));
+    }
+    return trimmed(leftText(s, p));
+}
+
+int32_t numberWord(const std::string& line, int32_t n)
+{
+    return roundToInt(parseNumber(wordOf(line, n)));
+}
+
+std::string restOfLine(const std::string& line)
+{
+    return midText(line, textLength(wordOf(line, 1)) + 1, -1);
+}
+
+void refreshView()
+{
+    updateVisibleRange();
+    drawMap();
+    drawObjects();
+    applyWeather();
+    presentFrame();
+}

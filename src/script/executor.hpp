@@ -1,0 +1,45 @@
+// The script executor: one execution's state, the word rule, the command table and its dispatch.
+// runScript calls executeScriptLines; the developer console reuses the word rule and the handlers.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/files.hpp"
+
+// The state of one execution of script lines (or of one opening of the console). Owned by the
+// call that runs the lines; a nested entry gets its own, so the outer one is never touched.
+struct Execution {
+    FileHandle handle = 0;
+    std::string dialogueLines[5];  // top row of the dialogue box first
+    int32_t followerRow = 0;
+    bool ended = false;  // set by `if ... end`: the lines stop at once
+};
+
+// One command: the whole line as written (the command word included) and the execution it runs in.
+using CommandHandler = void (*)(const std::string& line, Execution& execution);
+
+struct ScriptCommand {
+    const char* name;
+    CommandHandler handler;
+};
+
+// The handler of a lower-case command word; null when the word names no script command.
+CommandHandler findScriptCommand(const std::string& command);
+
+// Runs script lines first to last (both included) of "script1" through its own file handle.
+// Called only by runScript, which found the range.
+void executeScriptLines(int32_t first, int32_t last);
+
+// Word n (from 1) of text, split at spaces: runs of spaces are one separator, a word past the
+// last gives the last word, n below 1 gives the first; only an empty text gives an empty word.
+std::string wordOf(const std::string& text, int32_t n);
+
+// roundToInt(parseNumber(wordOf(line, n))): the numeric argument in word n.
+int32_t numberWord(const std::string& line, int32_t n);
+
+// The line from the character right after its command word (the separating blanks included).
+std::string restOfLine(const std::string& line);
+
+// The redraw after a change: visible range, map, objects, weather, then one presented frame.
+void refreshView();

@@ -1,0 +1,51 @@
+// The party, item, enemy and battle commands of the script table.
+// Called through the executor's command table and the developer console.
+#include "script/party_commands.hpp"
+
+#include "core/files.hpp"
+#include "core/state.hpp"
+
+// Items, experience levels, battles and the title menu arrive with the battle system.
+void commandGiveitem(const std::string&, Execution&) {}
+void commandStartmenu(const std::string&, Execution&) {}
+void commandSetexperience(const std::string&, Execution&) {}
+void commandBattle(const std::string&, Execution&) {}
+
+void commandFillall(const std::string&, Execution&)
+{
+    for (int member = 1; member <= 3; ++member) {
+        party[member].hp = party[member].maxHp;
+        party[member].mp = party[member].maxMp;
+    }
+}
+
+// A member or slot number outside rows 0 to 3 makes these commands do nothing.
+void commandPlayer(const std::string& line, Execution&)
+{
+    int32_t member = numberWord(line, 2);
+    if (!party.contains(member)) return;
+    setFixedText(party[member].name, wordOf(line, 3));
+}
+
+void commandPlayersprite(const std::string& line, Execution&)
+{
+    int32_t member = numberWord(line, 2);
+    if (!party.contains(member)) return;
+    party[member].objectRow = numberWord(line, 3);
+}
+
+void commandEnemy(const std::string& line, Execution&)
+{
+    int32_t slot = numberWord(line, 2);
+    if (!enemies.contains(slot)) return;
+    Enemy& enemy = enemies[slot];
+    setFixedText(enemy.name, wordOf(line, 3));
+    enemy.objectRow = numberWord(line, 4);
+    enemy.hp = numberWord(line, 5);
+    enemy.attack = numberWord(line, 6);
+    enemy.defence = numberWord(line, 7);
+    enemy.alive = numberWord(line, 8);
+    enemy.extraA = numberWord(line, 9);
+    enemy.actionInterval = numberWord(line, 10);
+    enemy.extraB = numberWord(line, 11);
+}

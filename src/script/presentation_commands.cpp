@@ -1,0 +1,129 @@
+// The dialogue, picture, weather, timing and music commands, and the picture and blank-frame
+// helpers that the map change shares. Called through the command table and the developer console.
+#include "script/presentation_commands.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/frame.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "platform/clock.hpp"
+#include "render/image.hpp"
+#include "render/map_view.hpp"
+#include "render/text.hpp"
+#include "render/weather.hpp"
+#include "sound/music.hpp"
+
+namespace {
+
+constexpr const char* PICTURE_FOLDER = ".\\pics\\";
+constexpr const char* MUSIC_FOLDER = ".\\music\\";
+
+// The paragraph's text starts after "paragraph" and one space.
+constexpr int32_t PARAGRAPH_TEXT_START = 11;
+// New lines shown before the box waits again; the last of them carries the " ->" mark.
+constexpr int32_t LINES_PER_PAGE = 5;
+
+void waitOver(const std::string (&lines)[5])
+{
+    waitForSpace(lines[0], lines[1], lines[2], lines[3], lines[4]);
+}
+
+}  // namespace
+
+void showPicture(const std::string& path)
+{
+    SDL_Surface* image = loadImage(path);
+    if (!image) return;
+    blitImage(0, 0, image);
+    freeImage(image);
+    presentFrame();
+}
+
+void blankScreenFor(int32_t r, int32_t g, int32_t b, int32_t frames)
+{
+    const bool blank = static_cast<long long>(r) + g + b < 0;
+    for (long long i = 0; i <= frames; ++i) {
+        if (blank) fillBackground();
+        presentFrame();
+    }
+}
+
+void commandParagraph(const std::string& line, Execution& execution)
+{
+    std::string (&lines)[5] = execution.dialogueLines;
+    // A script line cannot hold a comma (it would end the line): the text writes it as '^'.
+    std::string text = midText(line, PARAGRAPH_TEXT_START, -1);
+    std::replace(text.begin(), text.end(), '^', ',');
+
+    updateVisibleRange();
+    for (std::string& l : lines) l = takeLine(text, DIALOGUE_WIDTH);
+    showParagraph(lines[0] + " " + lines[1] + " " + lines[2] + " " + lines[3] + " " + lines[4]);
+    waitOver(lines);
+    updateVisibleRange();
+
+    // Later lines are one character narrower than the first page's.
+    int32_t newLines = 0;
+    while (!text.empty()) {
+        for (int i = 0; i < 4; ++i) lines[i] = lines[i + 1];
+        lines[4] = takeLine(text, DIALOGUE_WIDTH - 1);
+        if (newLines == LINES_PER_PAGE - 1) lines[4] = trimLeft(trimRight(lines[4])) + " ->";
+        scrollInLine(lines[0], lines[1], lines[2], lines[3], lines[4]);
+        if (++newLines == LINES_PER_PAGE) {
+            waitOver(lines);
+            newLines = 0;
+        }
+    }
+    if (newLines > 0) waitOver(lines);
+}
+
+void commandTxtsleep(const std::string&, Execution& execution)
+{
+    waitOver(execution.dialogueLines);
+    for (std::string& l : execution.dialogueLines) l.clear();
+}
+
+void commandFulsp(const std::string& line, Execution&)
+{
+    showPicture(PICTURE_FOLDER + wordOf(line, 2));
+}
+
+void commandPscrl(const std::string& line, Execution&)
+{
+    blankScreenFor(numberWord(line, 2), numberWord(line, 3), numberWord(line, 4), numberWord(line, 5));
+}
+
+void commandRain(const std::string&, Execution&) { weatherMode = 1; }
+void commandSnow(const std::string&, Execution&) { weatherMode = 2; }
+
+void commandNorain(const std::string&, Execution&)
+{
+    weatherMode = 0;
+    clearParticles();
+}
+
+void commandNight(const std::string&, Execution&) { nightMode = 1; }
+void commandDay(const std::string&, Execution&) { nightMode = 0; }
+
+void commandObjectshadows(const std::string& line, Execution&)
+{
+    objectShadows = numberWord(line, 2);
+}
+
+void commandPause(const std::string& line, Execution&)
+{
+    const int32_t seconds = roundToInt(parseNumber(restOfLine(line)));
+    const double until = secondsNow() + seconds;
+    // The screen keeps the last presented frame; sleeping instead of spinning changes nothing else.
+    for (double left = until - secondsNow(); left > 0; left = until - secondsNow())
+        platformDelay(static_cast<uint32_t>(std::clamp(std::ceil(left * 1000.0), 1.0, 1000.0)));
+}
+
+void commandMusic(const std::string& line, Execution&)
+{
+    stopMusic();
+    playMusic(MUSIC_FOLDER + trimLeft(trimRight(restOfLine(line))));
+}
+
+void commandNothing(const std::string&, Execution&) {}

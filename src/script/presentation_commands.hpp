@@ -1,0 +1,33 @@
+// Commands that present a scene: dialogue pages, pictures, blank frames, weather, night, timed
+// waits and music. The executor's command table and the developer console call them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "script/executor.hpp"
+
+// Shows a whole-screen picture at the top-left corner and presents it. A missing picture ends the
+// game inside loadImage.
+void showPicture(const std::string& path);
+
+// frames + 1 presented frames (none when frames is below 0), each on the bare background colour
+// when r + g + b is below 0, else over the screen as it stands.
+void blankScreenFor(int32_t r, int32_t g, int32_t b, int32_t frames);
+
+// Leaves its last page in execution.dialogueLines.
+void commandParagraph(const std::string& line, Execution& execution);
+void commandTxtsleep(const std::string& line, Execution& execution);
+void commandFulsp(const std::string& line, Execution& execution);
+void commandPscrl(const std::string& line, Execution& execution);
+void commandRain(const std::string& line, Execution& execution);
+void commandSnow(const std::string& line, Execution& execution);
+void commandNorain(const std::string& line, Execution& execution);
+void commandNight(const std::string& line, Execution& execution);
+void commandDay(const std::string& line, Execution& execution);
+void commandObjectshadows(const std::string& line, Execution& execution);
+// Neither draws nor takes events while it waits.
+void commandPause(const std::string& line, Execution& execution);
+void commandMusic(const std::string& line, Execution& execution);
+// gradient, stpal and sleep take their arguments and change nothing.
+void commandNothing(const std::string& line, Execution& execution);

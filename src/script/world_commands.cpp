@@ -1,0 +1,199 @@
+// The world, object and camera commands: object fields and walk frames, walks drawn frame by
+// frame, map changes and the camera. Called through the command table and the developer console.
+#include "script/world_commands.hpp"
+
+#include <cstdlib>
+
+#include "console/console.hpp"
+#include "core/frame.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "render/map_view.hpp"
+#include "render/text.hpp"
+#include "script/presentation_commands.hpp"
+#include "world/map_file.hpp"
+#include "world/motion.hpp"
+
+namespace {
+
+constexpr int32_t MARKER_SPRITE = 44;
+
+// Content numbers may be anything: sums are made wide and wrap back into 32 bits.
+int32_t wrapped(long long value)
+{
+    return static_cast<int32_t>(value);
+}
+
+int32_t negated(int32_t value)
+{
+    return wrapped(-static_cast<long long>(value));
+}
+
+int32_t restNumber(const std::string& line)
+{
+    return roundToInt(parseNumber(restOfLine(line)));
+}
+
+// The standing frame (frame 1) of the object's person in one direction.
+void face(const std::string& line, int direction)
+{
+    const int32_t row = numberWord(line, 2);
+    if (!objects.contains(row)) return;
+    const int32_t* frame = personFrame(objects[row].person, direction, 1);
+    if (!frame) return;
+    objects[row].sprite = *frame;
+}
+
+}  // namespace
+
+void commandObjset(const std::string& line, Execution&)
+{
+    const int32_t row = numberWord(line, 2);
+    const int32_t field = numberWord(line, 3);
+    const int32_t value = numberWord(line, 4);
+    int32_t* target = objectField(row, field);
+    if (!target) return;
+    *target = value;
+    addConsoleMessage("Obj set" + formatInt(row) + formatInt(field) + formatInt(value));
+}
+
+void commandSetpeople(const std::string& line, Execution&)
+{
+    struct DirectionWord {
+        const char* word;
+        int direction;
+    };
+    static const DirectionWord DIRECTIONS[] = {
+        {"up", PERSON_UP}, {"down", PERSON_DOWN}, {"left", PERSON_LEFT}, {"right", PERSON_RIGHT},
+        {"special", PERSON_SPECIAL},
+    };
+    const int32_t row = numberWord(line, 2);
+    const std::string word = trimLeft(trimRight(wordOf(line, 3)));
+    const int32_t frame = numberWord(line, 4);
+    const int32_t sprite = numberWord(line, 5);
+
+    // Only frames 1 to 3 are taken: a larger one would reach into the next direction's array.
+    if (frame < 1 || frame > 3) return;
+    for (const DirectionWord& d : DIRECTIONS) {
+        if (word != d.word) continue;
+        int32_t* target = personFrame(row, d.direction, frame);
+        if (target) *target = sprite;
+        return;
+    }
+}
+
+void commandFaceup(const std::string& line, Execution&) { face(line, PERSON_UP); }
+void commandFacedown(const std::string& line, Execution&) { face(line, PERSON_DOWN); }
+void commandFaceleft(const std::string& line, Execution&) { face(line, PERSON_LEFT); }
+void commandFaceright(const std::string& line, Execution&) { face(line, PERSON_RIGHT); }
+void commandSpecial(const std::string& line, Execution&) { face(line, PERSON_SPECIAL); }
+
+void commandSpriteundersprite(const std::string& line, Execution&)
+{
+    const int32_t a = numberWord(line, 2);
+    const int32_t b = numberWord(line, 3);
+    if (!objects.contains(a) || !objects.contains(b)) return;
+    objects[a].cellX = objects[b].cellX;
+    objects[a].cellY = wrapped(objects[b].cellY + 1LL);
+}
+
+void commandMove(const std::string& line, Execution&)
+{
+    const int32_t row = numberWord(line, 2);
+    const int32_t steps = numberWord(line, 3);
+    const int32_t dx = numberWord(line, 4);
+    const int32_t dy = numberWord(line, 5);
+    if (!objects.contains(row)) return;
+    for (long long i = 1; i <= steps; ++i) {
+        moveObjectBy(row, dx, dy);
+        if (row == focusObject) focusCamera(focusObject);
+        refreshView();
+    }
+}
+
+void commandDualmove(const std::string& line, Execution&)
+{
+    const int32_t a = numberWord(line, 2);
+    const int32_t b = numberWord(line, 3);
+    const int32_t steps = numberWord(line, 4);
+    const int32_t dx = numberWord(line, 5);
+    const int32_t dy = numberWord(line, 6);
+    if (!objects.contains(a) || !objects.contains(b)) return;
+    for (long long i = 1; i <= steps; ++i) {
+        moveObjectBy(a, dx, dy);
+        moveObjectBy(b, dx, dy);
+        // Only the first object drags the camera along.
+        if (a == focusObject) focusCamera(focusObject);
+        refreshView();
+    }
+}
+
+void commandRunbeside(const std::string& line, Execution& execution)
+{
+    const int32_t member = numberWord(line, 2);
+    if (!party.contains(member) || !party.contains(member - 1LL)) return;
+    const int32_t mover = party[member].objectRow;
+    const int32_t goal = party[member - 1].objectRow;
+    if (!objects.contains(mover) || !objects.contains(goal)) return;
+
+    if (mover >= 1 && mover <= 3) execution.followerRow = mover;
+    if (goal >= 1 && goal <= 3) execution.followerRow = goal;
+
+    // From one cell left of the mover to the goal: the walk ends one cell right of the goal.
+    const WorldObject& from = objects[mover];
+    const WorldObject& to = objects[goal];
+    const long long x1 = CELL_SIZE * static_cast<long long>(from.cellX) + from.offsetX - CELL_SIZE;
+    const long long y1 = CELL_SIZE * static_cast<long long>(from.cellY) + from.offsetY;
+    const long long x2 = CELL_SIZE * static_cast<long long>(to.cellX) + to.offsetX;
+    const long long y2 = CELL_SIZE * static_cast<long long>(to.cellY) + to.offsetY;
+    const long long steps = (std::llabs(x1 - x2) + std::llabs(y1 - y2)) / 10;
+    if (steps == 0) return;
+
+    // Single precision on purpose: each rounded step may leave the mover a pixel short.
+    const float stepX = static_cast<float>(x2 - x1) / static_cast<float>(steps);
+    const float stepY = static_cast<float>(y2 - y1) / static_cast<float>(steps);
+    const int32_t follower = execution.followerRow;
+    for (long long i = 1; i <= steps; ++i) {
+        moveObjectBy(mover, roundToInt(stepX), roundToInt(stepY));
+        if (party.contains(follower) && party[follower].knockedOut == 0) {
+            WorldObject& marker = objects[HIT_ROW - follower];
+            marker.cellX = objects[follower].cellX;
+            marker.cellY = objects[follower].cellY;
+            marker.offsetX = objects[follower].offsetX;
+            marker.offsetY = objects[follower].offsetY;
+            marker.sprite = MARKER_SPRITE;
+        }
+        redrawScene();
+        drawDialoguePanel();
+        presentFrame();
+    }
+}
+
+void commandChfile(const std::string& line, Execution&)
+{
+    const int32_t map = roundToInt(parseNumber(trimLeft(trimRight(wordOf(line, 2)))));
+    blankScreenFor(-2, -2, -2, 32);
+    loadMap(map);
+    focusCamera(PLAYER_ROW);
+    refreshView();
+}
+
+void commandFocus(const std::string&, Execution&)
+{
+    if (!objects.contains(focusObject)) return;
+    focusCamera(focusObject);
+}
+
+void commandPvpx(const std::string& line, Execution&) { PvPVarX = negated(numberWord(line, 2)); }
+void commandPvpy(const std::string& line, Execution&) { PvPVarY = negated(restNumber(line)); }
+void commandPminx(const std::string& line, Execution&) { minimumpx = negated(restNumber(line)); }
+void commandPminy(const std::string& line, Execution&) { minimumpy = negated(restNumber(line)); }
+void commandPmaxx(const std::string& line, Execution&) { maxpx = negated(restNumber(line)); }
+void commandPmaxy(const std::string& line, Execution&) { maxpy = negated(restNumber(line)); }
+
+void commandDrawall(const std::string&, Execution&)
+{
+    refreshView();
+}
+
+void commandSteps(const std::string&, Execution&) {}

@@ -1,0 +1,33 @@
+// Commands that stage the world: object fields and frames, walks, map changes and the camera.
+// The executor's command table and the developer console call them.
+#pragma once
+
+#include <string>
+
+#include "script/executor.hpp"
+
+void commandObjset(const std::string& line, Execution& execution);
+void commandSetpeople(const std::string& line, Execution& execution);
+void commandFaceup(const std::string& line, Execution& execution);
+void commandFacedown(const std::string& line, Execution& execution);
+void commandFaceleft(const std::string& line, Execution& execution);
+void commandFaceright(const std::string& line, Execution& execution);
+void commandSpecial(const std::string& line, Execution& execution);
+void commandSpriteundersprite(const std::string& line, Execution& execution);
+// One presented frame per step.
+void commandMove(const std::string& line, Execution& execution);
+void commandDualmove(const std::string& line, Execution& execution);
+// Uses and updates execution.followerRow.
+void commandRunbeside(const std::string& line, Execution& execution);
+void commandChfile(const std::string& line, Execution& execution);
+void commandFocus(const std::string& line, Execution& execution);
+// The six camera commands store minus the view position the script gives.
+void commandPvpx(const std::string& line, Execution& execution);
+void commandPvpy(const std::string& line, Execution& execution);
+void commandPminx(const std::string& line, Execution& execution);
+void commandPminy(const std::string& line, Execution& execution);
+void commandPmaxx(const std::string& line, Execution& execution);
+void commandPmaxy(const std::string& line, Execution& execution);
+void commandDrawall(const std::string& line, Execution& execution);
+// Takes its arguments and changes nothing.
+void commandSteps(const std::string& line, Execution& execution);

@@ -1,0 +1,123 @@
+// Small readers for the tests of the built game folder: whole files, integer lists, sheet cells,
+// the tile legend and the script's lines. Used by the tests under tests/content/.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace content {
+
+inline const std::string gameDir = VALE_GAME_DIR;
+inline const std::string sourceDir = VALE_SOURCE_DIR;
+
+inline std::string readWhole(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    return buffer.str();
+}
+
+// The blank-separated integers of a file; `clean` turns false at the first word that is not a
+// plain decimal integer (the game's readers would take it differently).
+inline std::vector<int> readIntegers(const std::string& path, bool& clean)
+{
+    std::istringstream in(readWhole(path));
+    std::vector<int> values;
+    std::string word;
+    clean = true;
+    while (in >> word) {
+        size_t start = (word[0] == '-') ? 1 : 0;
+        if (start == word.size() || word.find_first_not_of("0123456789", start) != std::string::npos) clean = false;
+        values.push_back(std::atoi(word.c_str()));
+    }
+    return values;
+}
+
+// A loaded sheet; cells are 40 pixels wide and as high as the image.
+struct Sheet {
+    SDL_Surface* image = nullptr;
+    ~Sheet()
+    {
+        if (image) SDL_FreeSurface(image);
+    }
+    int cellCount() const { return image ? image->w / 40 : 0; }
+    uint32_t rgb(int x, int y) const
+    {
+        SDL_LockSurface(image);
+        const uint8_t* p = static_cast<const uint8_t*>(image->pixels) + y * image->pitch +
+                           x * image->format->BytesPerPixel;
+        uint32_t raw = 0;
+        for (int k = 0; k < image->format->BytesPerPixel; ++k) raw |= uint32_t(p[k]) << (8 * k);
+        SDL_UnlockSurface(image);
+        uint8_t r, g, b;
+        SDL_GetRGB(raw, image->format, &r, &g, &b);
+        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    }
+    // How many pixels of a cell are not the transparent magenta.
+    int drawnPixels(int cell) const
+    {
+        int n = 0;
+        for (int y = 0; y < image->h; ++y)
+            for (int x = 0; x < 40; ++x)
+                if (rgb(cell * 40 + x, y) != 0xFF00FF) ++n;
+        return n;
+    }
+};
+
+constexpr int MAGENTA = 0xFF00FF;
+constexpr int CELL_AREA = 40 * 40;
+
+// Tile codes named by content/maps/tiles.legend, by map character.
+inline std::map<char, int> tileLegend()
+{
+    std::map<char, int> legend;
+    std::istringstream in(readWhole(sourceDir + "/content/maps/tiles.legend"));
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string ch;
+        int code;
+        if (!(words >> ch) || ch[0] == '#' || !(words >> code)) continue;
+        legend[ch[0]] = code;
+    }
+    return legend;
+}
+
+// The script file as the game splits it: one line per field (a comma or a line break ends it),
+// leading blanks dropped, blank lines skipped. The game's scripts hold no quotes.
+inline std::vector<std::string> scriptLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    auto finish = [&] {
+        const size_t first = current.find_first_not_of(" \t");
+        if (first != std::string::npos) lines.push_back(current.substr(first));
+        current.clear();
+    };
+    for (char c : text) {
+        if (c == '\n' || c == '\r' || c == ',')
+            finish();
+        else
+            current += c;
+    }
+    finish();
+    return lines;
+}
+
+inline std::vector<std::string> wordsOf(const std::string& line)
+{
+    std::istringstream in(line);
+    std::vector<std::string> words;
+    std::string w;
+    while (in >> w) words.push_back(w);
+    return words;
+}
+
+}  // namespace content

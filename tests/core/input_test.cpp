@@ -1,0 +1,114 @@
+// keyState from real SDL events, readKeyPress with its repeat and lowest-code rule, readKeyText.
+#include <SDL.h>
+
+#include "core/input.hpp"
+#include "core/state.hpp"
+#include "platform/clock.hpp"
+#include "support/game_fixture.hpp"
+
+class InputTest : public GameTest {
+  protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        openScreen();
+    }
+};
+
+TEST_F(InputTest, NoKeyHeldGivesZeroAndForgetsTheLastKey)
+{
+    lastKeyPressed = 13;
+    EXPECT_EQ(readKeyPress(), 0);
+    EXPECT_EQ(lastKeyPressed, 0);
+    EXPECT_EQ(readKeyText(), "");
+}
+
+TEST_F(InputTest, HeldKeyRepeatsEvery500Milliseconds)
+{
+    pushKey(KEY_RETURN, true);
+    std::vector<uint32_t> reportedAt;
+    uint32_t start = platformTicks();
+    for (uint32_t t = 0; t <= 1200; ++t) {
+        if (readKeyPress() == KEY_RETURN) reportedAt.push_back(platformTicks() - start);
+        advanceVirtualClock(1);
+    }
+    EXPECT_EQ(reportedAt, (std::vector<uint32_t>{0, 501, 1002}));
+}
+
+TEST_F(InputTest, LowestHeldCodeWinsUntilReleased)
+{
+    pushKey(KEY_UP, true);
+    pushKey(KEY_RETURN, true);
+    EXPECT_EQ(readKeyPress(), KEY_RETURN);
+    for (int i = 0; i < 2000; ++i) {
+        advanceVirtualClock(1);
+        ASSERT_NE(readKeyPress(), KEY_UP);
+    }
+    pushKey(KEY_RETURN, false);
+    EXPECT_EQ(readKeyPress(), KEY_UP);  // a different key is reported at once
+}
+
+TEST_F(InputTest, ReleasedAndPressedAgainIsReportedAtOnce)
+{
+    pushKey(KEY_SPACE, true);
+    EXPECT_EQ(readKeyPress(), KEY_SPACE);
+    pushKey(KEY_SPACE, false);
+    EXPECT_EQ(readKeyPress(), 0);
+    pushKey(KEY_SPACE, true);
+    EXPECT_EQ(readKeyPress(), KEY_SPACE);
+}
+
+TEST_F(InputTest, KeyDownAndUpBetweenTwoPollsIsNotSeen)
+{
+    pushKey(KEY_SPACE, true);
+    pushKey(KEY_SPACE, false);
+    EXPECT_EQ(pollInput(KEY_SPACE), 0);
+    EXPECT_EQ(readKeyPress(), 0);
+}
+
+TEST_F(InputTest, MouseButtonsAndMotionLandInTheirEntries)
+{
+    SDL_Event click{};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = 1;
+    SDL_PushEvent(&click);
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.xrel = -3;
+    motion.motion.yrel = 2;
+    SDL_PushEvent(&motion);
+    EXPECT_EQ(pollInput(321), -1);
+    EXPECT_EQ(keyState[326], -1);
+    EXPECT_EQ(keyState[327], 0);
+    EXPECT_EQ(keyState[328], 0);
+    EXPECT_EQ(keyState[329], -1);
+    EXPECT_EQ(readKeyPress(), 321);  // the motion entries are skipped, the click reported
+}
+
+TEST_F(InputTest, WindowCloseRequestIsDropped)
+{
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    pushKey(KEY_LEFT, true);
+    EXPECT_EQ(pollInput(KEY_LEFT), -1);
+    SDL_Event left;
+    EXPECT_EQ(SDL_PollEvent(&left), 0);  // the queue was emptied, the game goes on
+}
+
+TEST_F(InputTest, ReadKeyTextGivesTheCodeModulo256)
+{
+    const std::pair<int, char> cases[] = {{KEY_UP, 17}, {KEY_LEFT, 20}, {KEY_RETURN, 13}, {'a', 'a'}, {KEY_BACKQUOTE, '`'}};
+    for (auto [key, character] : cases) {
+        pushKey(key, true);
+        EXPECT_EQ(readKeyText(), std::string(1, character)) << key;
+        pushKey(key, false);
+        readKeyPress();
+    }
+}
+
+TEST_F(InputTest, CodesOutsideTheTableReadAsNotHeld)
+{
+    EXPECT_EQ(pollInput(-1), 0);
+    EXPECT_EQ(pollInput(1025), 0);
+}

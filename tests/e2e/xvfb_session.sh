@@ -1,0 +1,72 @@
+# Shared helpers of the end-to-end tests: a private Xvfb display, a copy of the game folder,
+# the game started in it, and its window found by title. Sourced by the test scripts.
+
+set -u
+GAME_EXE=$(realpath "$1")
+GAME_SOURCE=$(realpath "$2")
+WORK=$(mktemp -d /tmp/vale_e2e_XXXXXX)
+GAME_PID=""
+XVFB_PID=""
+
+# SDL turns SIGTERM into a quit event, which the game drops: only SIGKILL stops it.
+cleanup() {
+  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*"
+  for err in "$WORK"/*/.err; do
+    [ -s "$err" ] && { echo "--- $err"; tail -n 20 "$err"; }
+  done
+  exit 1
+}
+
+start_display() {
+  exec 5> "$WORK/display"
+  Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  XVFB_PID=$!
+  for _ in $(seq 100); do
+    [ -s "$WORK/display" ] && break
+    sleep 0.1
+  done
+  [ -s "$WORK/display" ] || fail "Xvfb did not start"
+  export DISPLAY=":$(head -n1 "$WORK/display")"
+}
+
+# fresh_game NAME: a copy of the game folder at $WORK/NAME
+fresh_game() {
+  rm -rf "$WORK/$1"
+  cp -r "$GAME_SOURCE" "$WORK/$1"
+  echo "$WORK/$1"
+}
+
+# start_game FOLDER: the game in the background, its output in FOLDER/.out
+start_game() {
+  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" </dev/null >"$1/.out" 2>"$1/.err") &
+  GAME_PID=$!
+}
+
+stop_game() {
+  [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
+  wait "$GAME_PID" 2>/dev/null
+  GAME_PID=""
+}
+
+# game_window: the id of the window titled "Oath of the Vale", waiting up to 30 s
+game_window() {
+  local id=""
+  for _ in $(seq 300); do
+    id=$(xdotool search --name '^Oath of the Vale$' 2>/dev/null | head -n1)
+    [ -n "$id" ] && break
+    sleep 0.1
+  done
+  echo "$id"
+}
+
+window_size() {
+  xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'
+}

@@ -1,0 +1,203 @@
+// Music: the device and the one tune under its alias, heard through SDL's disk audio driver,
+// and the silent road where no sound device opens.
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/state.hpp"
+#include "sound/music.hpp"
+#include "support/game_fixture.hpp"
+
+namespace {
+
+// One note of half a second: a tune that ends soon.
+const unsigned char SHORT_TUNE[] = {
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+    'M', 'T', 'r', 'k', 0, 0, 0, 16,
+    0x00, 0xC0, 0x00,              // piano
+    0x00, 0x90, 0x3C, 0x64,        // middle C on
+    0x83, 0x60, 0x80, 0x3C, 0x00,  // off after a beat (480 ticks at 120 per minute)
+    0x00, 0xFF, 0x2F, 0x00,
+};
+
+class MusicTest : public GameTest {
+  protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+            const char* value = std::getenv(name);
+            savedEnvironment.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
+        }
+        std::filesystem::create_directories(gameDir + "/music");
+        for (const char* tune : {"village.mid", "title.mid"}) {
+            std::string built = std::string(VALE_GAME_DIR) + "/music/" + tune;
+            ASSERT_TRUE(std::filesystem::exists(built)) << built << " is made by the build from content/music";
+            std::filesystem::copy_file(built, gameDir + "/music/" + tune);
+        }
+        std::ofstream(gameDir + "/music/short.mid", std::ios::binary)
+            .write(reinterpret_cast<const char*>(SHORT_TUNE), sizeof SHORT_TUNE);
+    }
+
+    void TearDown() override
+    {
+        closeMusicDevice();
+        for (const auto& [name, value] : savedEnvironment) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
+        GameTest::TearDown();
+    }
+
+    // Sends the device's output to a file, written about five times faster than real time.
+    void useDiskAudio()
+    {
+        diskFile = gameDir + "/audio.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", diskFile.c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "10", 1);
+    }
+
+    std::string diskBytes() { return readFile("audio.raw"); }
+
+    // Waits in real time (the audio thread runs on it) until the disk file holds at least
+    // `size` bytes; false after a long while, so that a stuck device fails instead of hanging.
+    bool waitForDiskSize(size_t size)
+    {
+        for (int waited = 0; waited < 20000; waited += 10) {
+            if (diskBytes().size() >= size) return true;
+            SDL_Delay(10);
+        }
+        return false;
+    }
+
+    // Waits until a sample after `from` is not 0.
+    bool waitForSound(size_t from)
+    {
+        for (int waited = 0; waited < 20000; waited += 10) {
+            std::string bytes = diskBytes();
+            for (size_t i = from; i + 1 < bytes.size(); ++i)
+                if (bytes[i] != 0) return true;
+            SDL_Delay(10);
+        }
+        return false;
+    }
+
+    // True when everything written from `from` on, over at least `span` bytes, is silence.
+    bool silentFrom(size_t from, size_t span)
+    {
+        if (!waitForDiskSize(from + span)) return false;
+        std::string bytes = diskBytes();
+        for (size_t i = from; i < bytes.size(); ++i)
+            if (bytes[i] != 0) return false;
+        return true;
+    }
+
+    std::string diskFile;
+    std::vector<std::pair<std::string, std::optional<std::string>>> savedEnvironment;
+};
+
+// Output already mixed when a tune stops may still reach the file: a few device buffers
+// (2048 stereo 16-bit frames each) are left out of a silence check.
+constexpr size_t BUFFER_BYTES = 2048 * 4;
+constexpr size_t MARGIN = 4 * BUFFER_BYTES;
+
+TEST_F(MusicTest, AGeneratedTuneSoundsAndAMissingOneLeavesSilence)
+{
+    useDiskAudio();
+    ASSERT_EQ(openMusicDevice(), -1);
+    EXPECT_EQ(playMusic(".\\music\\village.mid"), -1);
+    EXPECT_TRUE(waitForSound(0)) << "the village tune produced only silence";
+
+    // The "music" command with a file that does not exist: the old tune stops, silence follows.
+    EXPECT_EQ(stopMusic(), -1);
+    EXPECT_EQ(playMusic(".\\music\\nowhere.mid"), 0);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    size_t stoppedAt = diskBytes().size();
+    EXPECT_TRUE(silentFrom(stoppedAt + MARGIN, 4 * BUFFER_BYTES));
+    EXPECT_EQ(stopMusic(), 0);  // nothing is open under the alias
+}
+
+TEST_F(MusicTest, ATuneThatEndsIsNotRestarted)
+{
+    useDiskAudio();
+    ASSERT_EQ(openMusicDevice(), -1);
+    ASSERT_EQ(playMusic(".\\music\\short.mid"), -1);
+    EXPECT_TRUE(waitForSound(0));
+    for (int waited = 0; waited < 20000 && Mix_PlayingMusic(); waited += 10) SDL_Delay(10);
+    ASSERT_EQ(Mix_PlayingMusic(), 0) << "the short tune never ended";
+    size_t endedAt = diskBytes().size();
+    EXPECT_TRUE(silentFrom(endedAt + MARGIN, 8 * BUFFER_BYTES));
+    // The ended tune is still open under the alias until the next "music" command closes it.
+    EXPECT_EQ(stopMusic(), -1);
+}
+
+TEST_F(MusicTest, TheAliasNamesOneTuneAtATime)
+{
+    ASSERT_EQ(openMusicDevice(), -1);
+
+    // Two "music" commands in a row: each stops and closes the tune before it.
+    stopMusic();
+    EXPECT_EQ(playMusic(".\\music\\village.mid"), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    _Mix_Music* first = platform.openTune;
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(stopMusic(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(platform.openTune, nullptr);
+    EXPECT_EQ(playMusic(".\\music\\title.mid"), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+    _Mix_Music* second = platform.openTune;
+    EXPECT_NE(second, nullptr);
+
+    // Opening another tune while the alias is taken fails and leaves the open one playing.
+    EXPECT_EQ(playMusic(".\\music\\village.mid"), 0);
+    EXPECT_EQ(platform.openTune, second);
+    EXPECT_EQ(Mix_PlayingMusic(), 1);
+
+    EXPECT_EQ(stopMusic(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_EQ(stopMusic(), 0);
+}
+
+TEST_F(MusicTest, StopAndCloseFailWithoutEffectWhenNothingIsOpen)
+{
+    EXPECT_EQ(stopMusic(), 0);
+    EXPECT_EQ(closeMusicDevice(), 0);
+    ASSERT_EQ(openMusicDevice(), -1);
+    EXPECT_EQ(openMusicDevice(), 0);  // already open
+    EXPECT_EQ(stopMusic(), 0);
+    EXPECT_EQ(playMusic(".\\music\\village.mid"), -1);
+    EXPECT_EQ(closeMusicDevice(), -1);  // also stops and frees the open tune
+    EXPECT_EQ(platform.openTune, nullptr);
+    EXPECT_EQ(stopMusic(), 0);
+    EXPECT_EQ(closeMusicDevice(), 0);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+TEST_F(MusicTest, WithoutASoundDeviceTheGameGoesOnInSilence)
+{
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    EXPECT_EQ(openMusicDevice(), 0);
+    EXPECT_FALSE(platform.audioOpen);
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    EXPECT_EQ(playMusic(".\\music\\village.mid"), 0);
+    EXPECT_EQ(stopMusic(), 0);
+    EXPECT_EQ(playMusic(".\\music\\nowhere.mid"), 0);
+    EXPECT_EQ(closeMusicDevice(), 0);
+
+    // A device that appears later opens as usual.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    EXPECT_EQ(openMusicDevice(), -1);
+    EXPECT_EQ(playMusic(".\\music\\village.mid"), -1);
+}
+
+}  // namespace
