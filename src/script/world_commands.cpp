@@ -72,8 +72,8 @@ void commandSetpeople(const std::string& line, Execution&)
     const int32_t frame = numberWord(line, 4);
     const int32_t sprite = numberWord(line, 5);
 
-    // Only frames 1 to 3 are taken: a larger one would reach into the next direction's array.
-    if (frame < 1 || frame > 3) return;
+    // Frames are addressed inside the record: frame 4 of up is frame 1 of down. A frame that
+    // falls outside the record changes nothing.
     for (const DirectionWord& d : DIRECTIONS) {
         if (word != d.word) continue;
         int32_t* target = personFrame(row, d.direction, frame);

@@ -17,11 +17,6 @@ class KeyActionsTest : public GameTest {
     void SetUp() override
     {
         GameTest::SetUp();
-        for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
-        const int fixedRows[] = {PLAYER_ROW, 138, 139, HIT_ROW};
-        for (int i = 0; i <= 3; ++i) drawList[i] = {0, fixedRows[i], 2, 0};
-        drawList[4] = {0, DRAW_LIST_END, 0, 0};
-        objects[PLAYER_ROW].person = 1;
         party[1].objectRow = PLAYER_ROW;
         openScreen();
         placePlayer(2, 2);

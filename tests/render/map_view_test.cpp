@@ -26,26 +26,6 @@ uint32_t spriteColour(int sprite)
 
 class MapViewTest : public GameTest {
   protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        // What start-up gives these tables before the first pass.
-        for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
-        const int fixedRows[] = {PLAYER_ROW, 138, 139, HIT_ROW};
-        for (int i = 0; i <= 3; ++i) drawList[i] = {0, fixedRows[i], 2, 0};
-        drawList[4] = {0, DRAW_LIST_END, 0, 0};
-        objects[PLAYER_ROW].person = 1;
-    }
-
-    void TearDown() override
-    {
-        for (SDL_Surface** sheet : {&backSheet, &spriteSheet}) {
-            if (*sheet) SDL_FreeSurface(*sheet);
-            *sheet = nullptr;
-        }
-        GameTest::TearDown();
-    }
-
     // A screen and two sheets of 120 cells in the screen's own pixel format.
     void openView(int width = 640, int height = 480)
     {

@@ -57,12 +57,21 @@ TEST_F(ScriptTest, SetpeopleThenFaceCommandsUseFrameOne)
     EXPECT_EQ(people[2].words[PERSON_LEFT * 3 + 2], 33);
 }
 
-TEST_F(ScriptTest, SetpeopleIgnoresOtherDirectionsRowsAndFrames)
+TEST_F(ScriptTest, SetpeopleIgnoresOtherDirectionsRowsAndFramesOutsideTheRecord)
 {
     const auto before = people;
     runLines("setpeople 2 Up 1 17\nsetpeople 2 north 1 17\nsetpeople 0 up 1 17\nsetpeople 11 up 1 17\n"
-             "setpeople 2 up 0 17\nsetpeople 2 up 4 17\nsetpeople 2 special 4 17");
+             "setpeople 2 up 0 17\nsetpeople 2 special 22 17\nsetpeople 2 special -13 17");
     EXPECT_EQ(std::memcmp(&before, &people, sizeof people), 0);
+}
+
+TEST_F(ScriptTest, SetpeopleFramesBeyondThreeReachTheNextArrayOfTheRecord)
+{
+    runLines("setpeople 2 up 4 17\nsetpeople 2 left 6 18\nsetpeople 2 special 4 19\nsetpeople 2 special 21 20");
+    EXPECT_EQ(people[2].words[PERSON_DOWN * 3], 17);
+    EXPECT_EQ(people[2].words[PERSON_RIGHT * 3 + 2], 18);
+    EXPECT_EQ(people[2].words[15], 19);  // the first spare word
+    EXPECT_EQ(people[2].words[32], 20);  // the last word of the record
 }
 
 TEST_F(ScriptTest, FaceCommandsWithABadRowOrPersonDoNothing)

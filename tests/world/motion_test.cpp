@@ -16,17 +16,6 @@ constexpr int SOLID = LAST_WALKABLE_TILE + 1;
 
 class MotionTest : public GameTest {
   protected:
-    void SetUp() override
-    {
-        GameTest::SetUp();
-        // What start-up gives these tables before the first pass.
-        for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
-        const int fixedRows[] = {PLAYER_ROW, 138, 139, HIT_ROW};
-        for (int i = 0; i <= 3; ++i) drawList[i] = {0, fixedRows[i], 2, 0};
-        drawList[4] = {0, DRAW_LIST_END, 0, 0};
-        objects[PLAYER_ROW].person = 1;
-    }
-
     WorldObject& place(int row, int cellX, int cellY, int sprite, int offsetX = 0, int offsetY = 0)
     {
         WorldObject& o = objects[row];
