@@ -62,3 +62,15 @@ TEST_F(FrameTest, MainLoopPassRestoresThePlayersPerson)
     EXPECT_EQ(objects[PLAYER_ROW].person, 1);
     EXPECT_EQ(framesPresented(), 1);
 }
+
+TEST_F(FrameTest, PacingGoesOnAcrossTheTickCounterWrap)
+{
+    openScreen();
+    setFrameRate(60);
+    for (uint32_t start : {0x7FFFFFF8u, 0xFFFFFFF8u}) {
+        setVirtualClock(true, start);
+        nextFrameTick = static_cast<int32_t>(start - 100);  // long past
+        for (int pass = 0; pass < 6; ++pass) presentFrame();
+        EXPECT_EQ(platformTicks() - start, 3u * 17u) << start;  // three waits of one period each
+    }
+}
