@@ -1,5 +1,6 @@
-// Tests of the starter game's own content in the built game folder: the map index, the village
-// map and its objects, and the script that starts the game; as files and through loadMap.
+// Tests of the starter game's own content in the built game folder: the map index, every map
+// and its objects (the village and the old wood), and the script with everything it names; as
+// files and through loadMap.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -38,7 +39,7 @@ std::vector<MapEntry> mapIndex()
     return entries;
 }
 
-struct Village {
+struct GameMap {
     MapEntry entry;
     std::vector<std::vector<int>> tiles;  // [row - 1][column]
     std::vector<std::array<int, 10>> objects;  // [object row + 100]
@@ -51,11 +52,10 @@ struct Village {
     const std::array<int, 10>& object(int row) const { return objects[row + 100]; }
 };
 
-Village loadVillage()
+GameMap loadGameMap(const MapEntry& entry)
 {
-    Village v;
-    for (const MapEntry& e : mapIndex())
-        if (e.number == 1) v.entry = e;
+    GameMap v;
+    v.entry = entry;
     bool clean = false;
     const std::vector<int> cells = readIntegers(gameDir + "/" + v.entry.base + ".txt", clean);
     EXPECT_TRUE(clean);
@@ -69,6 +69,13 @@ Village loadVillage()
     v.objects.assign(241, {});
     for (size_t i = 0; i < fields.size() && i < 2410; ++i) v.objects[i / 10][i % 10] = fields[i];
     return v;
+}
+
+std::vector<GameMap> allMaps()
+{
+    std::vector<GameMap> maps;
+    for (const MapEntry& e : mapIndex()) maps.push_back(loadGameMap(e));
+    return maps;
 }
 
 bool visibleSprite(int sprite)
@@ -103,103 +110,140 @@ std::map<int, std::pair<size_t, size_t>> scriptEntries(const std::vector<std::st
     return entries;
 }
 
+// Rows that a script moves (move, or objset of a position field): the story takes them out of
+// the way, so they wall nobody in for good.
+std::set<int> rowsMovedByScript()
+{
+    std::set<int> rows;
+    for (const std::string& line : scriptFileLines()) {
+        const std::vector<std::string> w = wordsOf(line);
+        if (w.size() >= 2 && w[0] == "move") rows.insert(std::atoi(w[1].c_str()));
+        if (w.size() == 4 && w[0] == "objset") {
+            const int field = std::atoi(w[2].c_str());
+            if (field == 1 || field == 2 || field == 4 || field == 5) rows.insert(std::atoi(w[1].c_str()));
+        }
+    }
+    return rows;
+}
+
+// The words of every script line.
+std::vector<std::vector<std::string>> scriptWords()
+{
+    std::vector<std::vector<std::string>> all;
+    for (const std::string& line : scriptFileLines()) all.push_back(wordsOf(line));
+    return all;
+}
+
 }  // namespace
 
-TEST(ContentVillage, TheIndexNamesMapOneWithinTheGameTables)
+TEST(ContentVillage, TheIndexNamesEveryMapWithinTheGameTables)
 {
     const std::vector<MapEntry> entries = mapIndex();
-    ASSERT_FALSE(entries.empty());
-    const MapEntry& e = entries[0];
-    EXPECT_EQ(e.number, 1);
-    EXPECT_GE(e.lastRow, 12);
-    EXPECT_LE(e.lastRow, 170);
-    EXPECT_GE(e.lastColumn, 15);
-    EXPECT_LE(e.lastColumn, 170);
-    EXPECT_TRUE(std::filesystem::exists(gameDir + "/" + e.base + ".txt"));
-    EXPECT_TRUE(std::filesystem::exists(gameDir + "/" + e.base + ".obf"));
+    ASSERT_GE(entries.size(), 2u) << "the village and the old wood";
+    EXPECT_EQ(entries[0].number, 1);
+    std::set<int> numbers;
+    for (const MapEntry& e : entries) {
+        SCOPED_TRACE(e.base);
+        EXPECT_TRUE(numbers.insert(e.number).second) << "map " << e.number << " is listed twice";
+        EXPECT_GE(e.lastRow, 12) << "the view is 12 rows high";
+        EXPECT_LE(e.lastRow, 170);
+        EXPECT_GE(e.lastColumn, 15) << "the view is 16 columns wide";
+        EXPECT_LE(e.lastColumn, 170);
+        EXPECT_TRUE(std::filesystem::exists(gameDir + "/" + e.base + ".txt"));
+        EXPECT_TRUE(std::filesystem::exists(gameDir + "/" + e.base + ".obf"));
+    }
 }
 
 TEST(ContentVillage, EveryTileIsDrawnAndTheBorderIsSolid)
 {
-    const Village v = loadVillage();
     std::set<int> drawn;
     for (const auto& [ch, code] : tileLegend()) drawn.insert(code);
-    for (int y = 1; y <= v.entry.lastRow; ++y)
-        for (int x = 0; x <= v.entry.lastColumn; ++x) {
-            EXPECT_TRUE(drawn.count(v.tile(x, y))) << "cell " << x << "," << y;
-            const bool border = y == 1 || y == v.entry.lastRow || x == 0 || x == v.entry.lastColumn;
-            if (border) {
-                EXPECT_GT(v.tile(x, y), LAST_WALKABLE_TILE) << "open border at " << x << "," << y;
+    for (const GameMap& v : allMaps()) {
+        SCOPED_TRACE(v.entry.base);
+        for (int y = 1; y <= v.entry.lastRow; ++y)
+            for (int x = 0; x <= v.entry.lastColumn; ++x) {
+                EXPECT_TRUE(drawn.count(v.tile(x, y))) << "cell " << x << "," << y;
+                const bool border = y == 1 || y == v.entry.lastRow || x == 0 || x == v.entry.lastColumn;
+                if (border) {
+                    EXPECT_GT(v.tile(x, y), LAST_WALKABLE_TILE) << "open border at " << x << "," << y;
+                }
             }
-        }
+    }
 }
 
 TEST(ContentVillage, ObjectsShowDrawnSpritesAndStandOnGround)
 {
-    const Village v = loadVillage();
     Sheet sprites{SDL_LoadBMP((gameDir + "/data/spr2x.bmp").c_str())};
     ASSERT_NE(sprites.image, nullptr);
-    int placed = 0;
-    for (int row = -100; row <= 140; ++row) {
-        const auto& o = v.object(row);
-        if (o[2] == 0) continue;
-        ++placed;
-        EXPECT_EQ(o[9], 0) << "row " << row << ": the tenth number is thrown away";
-        if (!visibleSprite(o[2])) continue;
-        ASSERT_LT(o[2] - 1, sprites.cellCount()) << "row " << row;
-        EXPECT_GT(sprites.drawnPixels(o[2] - 1), 0) << "row " << row << " shows an empty cell";
-        if (o[6] == 60 || o[6] == -1) {
-            EXPECT_GT(sprites.drawnPixels(o[2]), 0) << "row " << row << " takes turns with an empty cell";
+    for (const GameMap& v : allMaps()) {
+        SCOPED_TRACE(v.entry.base);
+        int placed = 0;
+        for (int row = -100; row <= 140; ++row) {
+            const auto& o = v.object(row);
+            if (o[2] == 0) continue;
+            ++placed;
+            EXPECT_EQ(o[9], 0) << "row " << row << ": the tenth number is thrown away";
+            if (!visibleSprite(o[2])) continue;
+            ASSERT_LT(o[2] - 1, sprites.cellCount()) << "row " << row;
+            EXPECT_GT(sprites.drawnPixels(o[2] - 1), 0) << "row " << row << " shows an empty cell";
+            if (o[6] == 60 || o[6] == -1) {
+                EXPECT_GT(sprites.drawnPixels(o[2]), 0) << "row " << row << " takes turns with an empty cell";
+            }
+            EXPECT_LE(v.tile(o[0], o[1]), LAST_WALKABLE_TILE) << "row " << row << " stands in a wall";
         }
-        EXPECT_LE(v.tile(o[0], o[1]), LAST_WALKABLE_TILE) << "row " << row << " stands in a wall";
-    }
-    EXPECT_GT(placed, 5);
-    EXPECT_GT(v.object(PLAYER_ROW)[2], 0);
-    for (int row = 137; row <= 140; ++row) {
-        EXPECT_EQ(v.object(row)[2], 0) << "row " << row << " is the battle's";
+        EXPECT_GT(placed, 5);
+        EXPECT_GT(v.object(PLAYER_ROW)[2], 0);
+        for (int row = 137; row <= 140; ++row) {
+            EXPECT_EQ(v.object(row)[2], 0) << "row " << row << " is the battle's";
+        }
     }
 }
 
 // The walker's footprint spans two columns and two rows while it moves, so the hero can stand
 // in a 2 x 2 block of free cells only. Every object with an entry must be reachable: the hero
-// can stand beside it.
+// can stand beside it. Objects that a script moves away (the guard at the bridge) do not count
+// as walls.
 TEST(ContentVillage, TheHeroCanWalkUpToEveryoneWhoTalks)
 {
-    const Village v = loadVillage();
-    std::set<std::pair<int, int>> blocked;
-    for (int row = -100; row <= 140; ++row) {
-        const auto& o = v.object(row);
-        if (row != PLAYER_ROW && visibleSprite(o[2]) && o[6] == 0) blocked.insert({o[0], o[1]});
-    }
-    auto freeCell = [&](int x, int y) { return v.tile(x, y) <= LAST_WALKABLE_TILE && !blocked.count({x, y}); };
-    auto freeBlock = [&](int x, int y) {
-        return freeCell(x, y) && freeCell(x + 1, y) && freeCell(x, y + 1) && freeCell(x + 1, y + 1);
-    };
-    const int sx = v.object(PLAYER_ROW)[0], sy = v.object(PLAYER_ROW)[1];
-    ASSERT_TRUE(freeCell(sx, sy));
-    std::set<std::pair<int, int>> reached;
-    std::queue<std::pair<int, int>> open;
-    for (int dx = -1; dx <= 0; ++dx)
-        for (int dy = -1; dy <= 0; ++dy)
-            if (freeBlock(sx + dx, sy + dy)) open.push({sx + dx, sy + dy});
-    ASSERT_FALSE(open.empty()) << "the hero starts where he cannot move";
-    while (!open.empty()) {
-        const auto [x, y] = open.front();
-        open.pop();
-        if (!reached.insert({x, y}).second) continue;
-        for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
-            if (freeBlock(x + dx, y + dy) && !reached.count({x + dx, y + dy})) open.push({x + dx, y + dy});
-    }
-    for (int row = -100; row <= 140; ++row) {
-        const auto& o = v.object(row);
-        if (row == PLAYER_ROW || o[5] == 0 || o[6] != 0) continue;
-        bool beside = false;
-        for (const auto& [x, y] : reached) {
-            const bool aboveOrBelow = (o[0] == x || o[0] == x + 1) && (o[1] == y - 1 || o[1] == y + 2);
-            const bool leftOrRight = (o[1] == y || o[1] == y + 1) && (o[0] == x - 1 || o[0] == x + 2);
-            beside = beside || aboveOrBelow || leftOrRight;
+    const std::set<int> moved = rowsMovedByScript();
+    for (const GameMap& v : allMaps()) {
+        SCOPED_TRACE(v.entry.base);
+        std::set<std::pair<int, int>> blocked;
+        for (int row = -100; row <= 140; ++row) {
+            const auto& o = v.object(row);
+            if (row != PLAYER_ROW && visibleSprite(o[2]) && o[6] == 0 && !moved.count(row))
+                blocked.insert({o[0], o[1]});
         }
-        EXPECT_TRUE(beside) << "object row " << row << " at " << o[0] << "," << o[1] << " cannot be reached";
+        auto freeCell = [&](int x, int y) { return v.tile(x, y) <= LAST_WALKABLE_TILE && !blocked.count({x, y}); };
+        auto freeBlock = [&](int x, int y) {
+            return freeCell(x, y) && freeCell(x + 1, y) && freeCell(x, y + 1) && freeCell(x + 1, y + 1);
+        };
+        const int sx = v.object(PLAYER_ROW)[0], sy = v.object(PLAYER_ROW)[1];
+        ASSERT_TRUE(freeCell(sx, sy));
+        std::set<std::pair<int, int>> reached;
+        std::queue<std::pair<int, int>> open;
+        for (int dx = -1; dx <= 0; ++dx)
+            for (int dy = -1; dy <= 0; ++dy)
+                if (freeBlock(sx + dx, sy + dy)) open.push({sx + dx, sy + dy});
+        ASSERT_FALSE(open.empty()) << "the hero starts where he cannot move";
+        while (!open.empty()) {
+            const auto [x, y] = open.front();
+            open.pop();
+            if (!reached.insert({x, y}).second) continue;
+            for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+                if (freeBlock(x + dx, y + dy) && !reached.count({x + dx, y + dy})) open.push({x + dx, y + dy});
+        }
+        for (int row = -100; row <= 140; ++row) {
+            const auto& o = v.object(row);
+            if (row == PLAYER_ROW || o[5] == 0 || o[6] != 0) continue;
+            bool beside = false;
+            for (const auto& [x, y] : reached) {
+                const bool aboveOrBelow = (o[0] == x || o[0] == x + 1) && (o[1] == y - 1 || o[1] == y + 2);
+                const bool leftOrRight = (o[1] == y || o[1] == y + 1) && (o[0] == x - 1 || o[0] == x + 2);
+                beside = beside || aboveOrBelow || leftOrRight;
+            }
+            EXPECT_TRUE(beside) << "object row " << row << " at " << o[0] << "," << o[1] << " cannot be reached";
+        }
     }
 }
 
@@ -219,26 +263,90 @@ TEST(ContentScript, EntryZeroStartsTheGameAndTheFileGoesOnAfterItsLastTerminator
     EXPECT_EQ(text.find('"'), std::string::npos) << "quotes would regroup the script's lines";
 }
 
-TEST(ContentScript, EveryEntryTheContentNamesExists)
+// Entries named by objects, script, if, chgme and objset of field 6; maps named by chfile; the
+// pictures and tunes that the script shows and plays.
+TEST(ContentScript, EveryEntryMapPictureAndTuneTheContentNamesExists)
 {
+    namespace fs = std::filesystem;
     const std::vector<std::string> lines = scriptFileLines();
     const auto entries = scriptEntries(lines);
-    const Village v = loadVillage();
-    for (int row = -100; row <= 140; ++row)
-        if (v.object(row)[5] != 0) {
-            EXPECT_TRUE(entries.count(v.object(row)[5])) << "object row " << row;
-        }
+    for (const GameMap& v : allMaps())
+        for (int row = -100; row <= 140; ++row)
+            if (v.object(row)[5] != 0) {
+                EXPECT_TRUE(entries.count(v.object(row)[5])) << v.entry.base << " object row " << row;
+            }
     std::set<int> maps;
     for (const MapEntry& e : mapIndex()) maps.insert(e.number);
-    for (const std::string& line : lines) {
-        const std::vector<std::string> words = wordsOf(line);
-        if (words.size() == 2 && words[0] == "script") {
-            EXPECT_TRUE(entries.count(std::atoi(words[1].c_str()))) << line;
+    int pictures = 0, tunes = 0;
+    for (const std::vector<std::string>& w : scriptWords()) {
+        if (w.empty()) continue;
+        const std::string line = w.size() > 1 ? w[0] + " " + w[1] : w[0];
+        if ((w[0] == "script" || w[0] == "chgme") && w.size() == 2) {
+            EXPECT_TRUE(entries.count(std::atoi(w[1].c_str()))) << line;
         }
-        if (words.size() == 2 && words[0] == "chfile") {
-            EXPECT_TRUE(maps.count(std::atoi(words[1].c_str()))) << line;
+        if (w[0] == "if" && w.size() == 7 && w[5] == "script") {
+            EXPECT_TRUE(entries.count(std::atoi(w[6].c_str()))) << "if ... script " << w[6];
+        }
+        if (w[0] == "objset" && w.size() == 4 && w[2] == "6") {
+            EXPECT_TRUE(entries.count(std::atoi(w[3].c_str()))) << "objset ... 6 " << w[3];
+        }
+        if (w[0] == "chfile" && w.size() == 2) {
+            EXPECT_TRUE(maps.count(std::atoi(w[1].c_str()))) << line;
+        }
+        // a picture that is missing ends the game
+        if ((w[0] == "fulsp" || w[0] == "allscreenfullpic") && w.size() == 2) {
+            ++pictures;
+            EXPECT_TRUE(fs::exists(gameDir + "/pics/" + w[1])) << line;
+        }
+        if (w[0] == "music" && w.size() == 2) {
+            ++tunes;
+            EXPECT_TRUE(fs::exists(gameDir + "/music/" + w[1])) << line;
         }
     }
+    EXPECT_GE(pictures, 2);
+    EXPECT_GE(tunes, 3);
+}
+
+// The bitmap font draws the characters from space to Z (lower case as capitals): anything else
+// in a paragraph would show as a gap. A ^ shows as a comma.
+TEST(ContentScript, ParagraphsUseOnlyCharactersTheFontDraws)
+{
+    int paragraphs = 0;
+    for (const std::string& line : scriptFileLines()) {
+        if (line.rfind("paragraph ", 0) != 0) continue;
+        ++paragraphs;
+        for (char c : line.substr(10)) {
+            const char shown = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+            EXPECT_TRUE((shown >= ' ' && shown <= 'Z') || c == '^') << "'" << c << "' in: " << line;
+        }
+    }
+    EXPECT_GT(paragraphs, 20);
+}
+
+// A map change clamps the camera with the limits set before it: they must fit the map it loads
+// (the view is 640 x 480 pixels; rows start at 1).
+TEST(ContentScript, CameraLimitsBeforeEachMapChangeFitThatMap)
+{
+    std::map<int, MapEntry> maps;
+    for (const MapEntry& e : mapIndex()) maps[e.number] = e;
+    const std::vector<std::string> lines = scriptFileLines();
+    int checked = 0;
+    for (const auto& [number, range] : scriptEntries(lines)) {
+        int maxX = -1, maxY = -1;
+        for (size_t i = range.first; i <= range.second && i < lines.size(); ++i) {
+            const std::vector<std::string> w = wordsOf(lines[i]);
+            if (w.size() != 2) continue;
+            if (w[0] == "pmaxx") maxX = std::atoi(w[1].c_str());
+            if (w[0] == "pmaxy") maxY = std::atoi(w[1].c_str());
+            if (w[0] == "chfile" && maps.count(std::atoi(w[1].c_str()))) {
+                const MapEntry& m = maps[std::atoi(w[1].c_str())];
+                EXPECT_EQ(maxX, 40 * (m.lastColumn + 1) - 640) << "entry " << number << ": pmaxx for " << m.base;
+                EXPECT_EQ(maxY, 40 * (m.lastRow + 1) - 480) << "entry " << number << ": pmaxy for " << m.base;
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GE(checked, 3) << "entry 0 and the two ways between the maps";
 }
 
 TEST(ContentScript, WalkFramesNameDrawnSpritesAndTheHeroHasAllFour)
@@ -263,25 +371,28 @@ TEST(ContentScript, WalkFramesNameDrawnSpritesAndTheHeroHasAllFour)
         EXPECT_TRUE(heroDirections.count(d)) << "the hero has no frame " << d;
 }
 
-TEST_F(GameTest, ContentVillageLoadsThroughTheGame)
+TEST_F(GameTest, ContentMapsLoadThroughTheGame)
 {
     namespace fs = std::filesystem;
     fs::copy(content::gameDir + "/maps.txt", gameDir + "/maps.txt");
     fs::copy(content::gameDir + "/maps", gameDir + "/maps", fs::copy_options::recursive);
     people[1].words[0] = 4;  // up[1] of the hero's row, as entry 0 sets it
     objects[PLAYER_ROW].person = 1;
-    loadMap(1);
-    const Village v = loadVillage();
-    EXPECT_EQ(mapLastRow, v.entry.lastRow);
-    EXPECT_EQ(mapLastColumn, v.entry.lastColumn);
-    for (int y = 1; y <= mapLastRow; ++y)
-        for (int x = 0; x <= mapLastColumn; ++x) ASSERT_EQ(mapGrid[x][y], v.tile(x, y)) << x << "," << y;
-    EXPECT_EQ(objects[PLAYER_ROW].sprite, 4);
-    EXPECT_EQ(objects[PLAYER_ROW].cellX, v.object(PLAYER_ROW)[0]);
-    for (int row = 2; row <= 140; ++row) {
-        EXPECT_EQ(objects[row].cellX, v.object(row)[0]) << row;
-        EXPECT_EQ(objects[row].sprite, v.object(row)[2]) << row;
-        EXPECT_EQ(objects[row].scriptEntry, v.object(row)[5]) << row;
-        EXPECT_EQ(objects[row].motion, v.object(row)[6]) << row;
+    for (const GameMap& v : allMaps()) {
+        SCOPED_TRACE(v.entry.base);
+        loadMap(v.entry.number);
+        EXPECT_EQ(currentMap, v.entry.number);
+        EXPECT_EQ(mapLastRow, v.entry.lastRow);
+        EXPECT_EQ(mapLastColumn, v.entry.lastColumn);
+        for (int y = 1; y <= mapLastRow; ++y)
+            for (int x = 0; x <= mapLastColumn; ++x) ASSERT_EQ(mapGrid[x][y], v.tile(x, y)) << x << "," << y;
+        EXPECT_EQ(objects[PLAYER_ROW].sprite, 4);
+        EXPECT_EQ(objects[PLAYER_ROW].cellX, v.object(PLAYER_ROW)[0]);
+        for (int row = 2; row <= 140; ++row) {
+            EXPECT_EQ(objects[row].cellX, v.object(row)[0]) << row;
+            EXPECT_EQ(objects[row].sprite, v.object(row)[2]) << row;
+            EXPECT_EQ(objects[row].scriptEntry, v.object(row)[5]) << row;
+            EXPECT_EQ(objects[row].motion, v.object(row)[6]) << row;
+        }
     }
 }
