@@ -282,38 +282,10 @@ void drawStatement(Canvas& canvas, const Materials& m, const Statement& s, const
     }
 }
 
-void put16(std::string& out, uint32_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // An uncompressed 24-bit BMP, rows stored bottom-up (640 x 3 bytes needs no padding).
 std::string encodeBmp(const Canvas& canvas)
 {
-    const uint32_t imageBytes = WIDTH * HEIGHT * 3;
-    std::string out;
-    out += "BM";
-    put32(out, 14 + 40 + imageBytes);
-    put32(out, 0);
-    put32(out, 14 + 40);
-    put32(out, 40);
-    put32(out, WIDTH);
-    put32(out, HEIGHT);
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, imageBytes);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    std::string out = bmpHeader24(WIDTH, HEIGHT);
     for (int y = HEIGHT - 1; y >= 0; --y)
         for (int x = 0; x < WIDTH; ++x) {
             Rgb c = canvas.pixels[static_cast<size_t>(y) * WIDTH + x];

@@ -226,43 +226,14 @@ Sheet readArt(const std::string& path, const Legend& legend)
     return sheet;
 }
 
-void put16(std::string& out, uint32_t v)
-{
-    out += static_cast<char>(v & 0xFF);
-    out += static_cast<char>((v >> 8) & 0xFF);
-}
-
-void put32(std::string& out, uint32_t v)
-{
-    put16(out, v & 0xFFFF);
-    put16(out, v >> 16);
-}
-
 // An uncompressed 24-bit BMP, rows stored bottom-up, each padded to four bytes.
 std::string encodeBmp(const Sheet& sheet, const Legend& legend)
 {
     const int cellCount = sheet.cells.rbegin()->first + 1;
     const int width = cellCount * CELL_PIXELS;
     const int height = CELL_PIXELS;
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    const uint32_t imageBytes = static_cast<uint32_t>(rowBytes) * height;
-
-    std::string out;
-    out += "BM";
-    put32(out, 14 + 40 + imageBytes);
-    put32(out, 0);
-    put32(out, 14 + 40);
-    put32(out, 40);
-    put32(out, static_cast<uint32_t>(width));
-    put32(out, static_cast<uint32_t>(height));
-    put16(out, 1);
-    put16(out, 24);
-    put32(out, 0);
-    put32(out, imageBytes);
-    put32(out, 2835);
-    put32(out, 2835);
-    put32(out, 0);
-    put32(out, 0);
+    const int rowBytes = bmpRowBytes(width);
+    std::string out = bmpHeader24(width, height);
 
     for (int y = height - 1; y >= 0; --y) {
         std::string row;

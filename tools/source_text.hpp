@@ -2,6 +2,7 @@
 // whole numbers, and the one way a tool stops on a bad source (file and line named, exit 1).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -89,4 +90,40 @@ inline void writeOutputFile(const std::string& path, const std::string& contents
     out << contents;
     out.close();
     if (!out) failAt(path, 0, "cannot be written");
+}
+
+// Bytes of each stored row of a 24-bit BMP: three a pixel, padded to four.
+inline int bmpRowBytes(int width)
+{
+    return (width * 3 + 3) / 4 * 4;
+}
+
+// The 54-byte header of an uncompressed 24-bit BMP whose rows are stored bottom-up.
+inline std::string bmpHeader24(int width, int height)
+{
+    auto put16 = [](std::string& out, uint32_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&put16](std::string& out, uint32_t v) {
+        put16(out, v & 0xFFFF);
+        put16(out, v >> 16);
+    };
+    const uint32_t imageBytes = static_cast<uint32_t>(bmpRowBytes(width)) * static_cast<uint32_t>(height);
+    std::string out = "BM";
+    put32(out, 14 + 40 + imageBytes);
+    put32(out, 0);
+    put32(out, 14 + 40);
+    put32(out, 40);
+    put32(out, static_cast<uint32_t>(width));
+    put32(out, static_cast<uint32_t>(height));
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, imageBytes);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    return out;
 }
