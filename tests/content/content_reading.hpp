@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/game_fixture.hpp"
+
 namespace content {
 
 inline const std::string gameDir = VALE_GAME_DIR;
@@ -48,18 +50,7 @@ struct Sheet {
         if (image) SDL_FreeSurface(image);
     }
     int cellCount() const { return image ? image->w / 40 : 0; }
-    uint32_t rgb(int x, int y) const
-    {
-        SDL_LockSurface(image);
-        const uint8_t* p = static_cast<const uint8_t*>(image->pixels) + y * image->pitch +
-                           x * image->format->BytesPerPixel;
-        uint32_t raw = 0;
-        for (int k = 0; k < image->format->BytesPerPixel; ++k) raw |= uint32_t(p[k]) << (8 * k);
-        SDL_UnlockSurface(image);
-        uint8_t r, g, b;
-        SDL_GetRGB(raw, image->format, &r, &g, &b);
-        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
-    }
+    uint32_t rgb(int x, int y) const { return surfacePixel(image, x, y); }
     // How many pixels of a cell are not the transparent magenta.
     int drawnPixels(int cell) const
     {

@@ -21,19 +21,6 @@ constexpr int WIDTH = 640, HEIGHT = 480;
 // The tools are built beside the game folder.
 const std::string pictureTool = gameDir + "/../tools/make_picture";
 
-// RGB of a pixel of a loaded image as 0xRRGGBB.
-uint32_t imagePixel(SDL_Surface* image, int x, int y)
-{
-    SDL_LockSurface(image);
-    const uint8_t* p = static_cast<const uint8_t*>(image->pixels) + y * image->pitch + x * image->format->BytesPerPixel;
-    uint32_t raw = 0;
-    for (int k = 0; k < image->format->BytesPerPixel; ++k) raw |= uint32_t(p[k]) << (8 * k);
-    SDL_UnlockSurface(image);
-    uint8_t r, g, b;
-    SDL_GetRGB(raw, image->format, &r, &g, &b);
-    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
-}
-
 }  // namespace
 
 TEST(ContentPictures, EveryPictureFillsTheScreenAndNothingOfItIsSeeThrough)
@@ -146,9 +133,9 @@ TEST_F(PictureTool, NeverWritesMagentaAndCutsOffWhatLeavesThePicture)
         << errors;
     SDL_Surface* picture = SDL_LoadBMP((gameDir + "/out/picture.bmp").c_str());
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(imagePixel(picture, 320, 240), 0xFE00FFu) << "the nearest colour stands in for magenta";
-    EXPECT_EQ(imagePixel(picture, 639, 479), 0x0000FFu);
-    EXPECT_EQ(imagePixel(picture, 599, 479), 0xFE00FFu);
+    EXPECT_EQ(surfacePixel(picture, 320, 240), 0xFE00FFu) << "the nearest colour stands in for magenta";
+    EXPECT_EQ(surfacePixel(picture, 639, 479), 0x0000FFu);
+    EXPECT_EQ(surfacePixel(picture, 599, 479), 0xFE00FFu);
     SDL_FreeSurface(picture);
 }
 

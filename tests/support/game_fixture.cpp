@@ -126,22 +126,24 @@ void GameTest::openScreen(int width, int height)
     clearScreen(0);
 }
 
+uint32_t surfacePixel(SDL_Surface* surface, int x, int y)
+{
+    SDL_LockSurface(surface);
+    const uint8_t* p =
+        static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * surface->format->BytesPerPixel;
+    uint32_t raw = 0;
+    for (int k = 0; k < surface->format->BytesPerPixel; ++k) raw |= uint32_t(p[k]) << (8 * k);
+    SDL_UnlockSurface(surface);
+    uint8_t r = 0, g = 0, b = 0;
+    SDL_GetRGB(raw, surface->format, &r, &g, &b);
+    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+}
+
 uint32_t GameTest::screenPixel(int x, int y)
 {
     SDL_Surface* s = screenSurface;
     if (!s || x < 0 || y < 0 || x >= s->w || y >= s->h) return 0xFFFFFFFFu;
-    SDL_LockSurface(s);
-    const uint8_t* row = static_cast<const uint8_t*>(s->pixels) + y * s->pitch;
-    uint32_t raw = 0;
-    switch (s->format->BytesPerPixel) {
-    case 4: raw = reinterpret_cast<const uint32_t*>(row)[x]; break;
-    case 2: raw = reinterpret_cast<const uint16_t*>(row)[x]; break;
-    default: raw = row[x]; break;
-    }
-    SDL_UnlockSurface(s);
-    uint8_t r = 0, g = 0, b = 0;
-    SDL_GetRGB(raw, s->format, &r, &g, &b);
-    return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    return surfacePixel(s, x, y);
 }
 
 void GameTest::clearScreen(uint32_t rgb)

@@ -7,11 +7,16 @@
 #include <cstdint>
 #include <string>
 
+struct SDL_Surface;
+
 // Thrown from the frame observer when a run passes its frame limit, so a test can stop a loop
 // that never returns (the main loop) or one that runs too long.
 struct FrameLimitReached {
     long long frame;
 };
+
+// RGB of a pixel of any surface as 0xRRGGBB, whatever its pixel format.
+uint32_t surfacePixel(SDL_Surface* surface, int x, int y);
 
 class GameTest : public ::testing::Test {
   protected:
