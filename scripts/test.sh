@@ -4,7 +4,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DVALE_SANITIZE=ON -DVALE_TESTS=ON >/dev/null
+cmake -S "$root" -B "$root/build-test" -DCMAKE_BUILD_TYPE=Debug -DVALE_SANITIZE=ON -DVALE_WERROR=ON -DVALE_TESTS=ON >/dev/null
 cmake --build "$root/build-test" -j"$(nproc)"
 cd "$root/build-test"
 ctest --output-on-failure -j"$(nproc)"

@@ -1,5 +1,5 @@
 // The game executable: the command line is not interpreted.
-#include "core/startup.hpp"
+#include "game/startup.hpp"
 
 int main(int, char**)
 {

@@ -1,15 +1,11 @@
-// presentFrame's pacing rule, which sets the speed of every loop, and the walking view's pass.
+// presentFrame's pacing rule, which sets the speed of every loop of the game.
 #include "core/frame.hpp"
 
 #include <SDL.h>
 
-#include "core/input.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "platform/clock.hpp"
-#include "render/map_view.hpp"
-#include "render/weather.hpp"
-#include "world/motion.hpp"
 
 namespace {
 
@@ -45,25 +41,4 @@ void presentFrame()
     } else {
         nextFrameTick = static_cast<int32_t>(platformTicks() + static_cast<uint32_t>(framePeriodMs));
     }
-}
-
-void mainLoopPass()
-{
-    // The player always walks with people row 1; a script's change lasts one pass.
-    objects[PLAYER_ROW].person = 1;
-    applyWeather();
-    updateObjects();
-    moveParticles();
-    applyKeyActions();
-    updateVisibleRange();
-    drawMap();
-    drawObjects();
-    drawParticles();
-    applyWeather();
-    presentFrame();
-}
-
-void runMainLoop()
-{
-    for (;;) mainLoopPass();
 }

@@ -1,4 +1,4 @@
-// Frame pacing shared by every loop of the game, and the walking view's main loop.
+// Frame pacing shared by every loop of the game.
 #pragma once
 
 #include <cstdint>
@@ -10,8 +10,3 @@ void setFrameRate(int32_t fps);
 // after it sets a new deadline one period ahead and returns at once.
 void presentFrame();
 
-// One pass of the walking view: world step, keys, drawing, presentation.
-void mainLoopPass();
-
-// The walking view's loop; never returns.
-[[noreturn]] void runMainLoop();

@@ -1,14 +1,10 @@
-// keyState from SDL's queue, key presses with repeat, and the walking view's key actions.
+// keyState from SDL's queue and key presses with repeat.
 #include "core/input.hpp"
 
 #include <SDL.h>
 
-#include "console/console.hpp"
 #include "core/state.hpp"
-#include "core/text.hpp"
-#include "menu/game_menu.hpp"
 #include "platform/clock.hpp"
-#include "script/script_file.hpp"
 
 namespace {
 
@@ -35,11 +31,6 @@ void drainEvents()
         default: break;  // the window's close request too: the game ends only by its own exits
         }
     }
-}
-
-bool held(int code)
-{
-    return pollInput(code) != 0;
 }
 
 }  // namespace
@@ -81,47 +72,4 @@ std::string readKeyText()
     int32_t code = readKeyPress();
     if (code == 0) return {};
     return std::string(1, static_cast<char>(code % 256));
-}
-
-void applyKeyActions()
-{
-    blockedDirection = 0;
-    playState = 2;
-    WorldObject& player = objects[PLAYER_ROW];
-    player.motion = 0;
-
-    struct ArrowRule {
-        int first, second, motion;
-    };
-    // Later rules overwrite earlier ones: up with down gives 7, left with right gives 8.
-    static const ArrowRule ARROW_RULES[] = {
-        {KEY_UP, 0, 6},          {KEY_DOWN, 0, 7},         {KEY_RIGHT, 0, 9},       {KEY_LEFT, 0, 8},
-        {KEY_UP, KEY_RIGHT, 11}, {KEY_DOWN, KEY_LEFT, 12}, {KEY_DOWN, KEY_RIGHT, 13}, {KEY_UP, KEY_LEFT, 10},
-    };
-    for (const ArrowRule& rule : ARROW_RULES) {
-        if (held(rule.first) && (rule.second == 0 || held(rule.second))) {
-            actionCooldown = 0;
-            player.motion = rule.motion;
-        }
-    }
-
-    if (held(KEY_SPACE) && actionCooldown == 0) {
-        actionCooldown = ACTION_COOLDOWN_FRAMES;
-        int32_t t = contactObject;
-        if (objects.contains(t) && objects[t].scriptEntry != 0) {
-            int32_t entry = objects[t].scriptEntry;
-            scriptObject = t;
-            addConsoleMessage("Script" + formatInt(entry) + " called from :" + formatInt(t));
-            runScript(entry);
-        }
-    }
-    if (actionCooldown > 0) --actionCooldown;
-    if (held(KEY_ESCAPE) && actionCooldown == 0) {
-        actionCooldown = ACTION_COOLDOWN_FRAMES;
-        gameMenu();
-    }
-    if (held(KEY_BACKQUOTE) && actionCooldown == 0) {
-        actionCooldown = ACTION_COOLDOWN_FRAMES;
-        runDeveloperConsole();
-    }
 }

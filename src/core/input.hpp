@@ -1,4 +1,4 @@
-// Keyboard and mouse input through one table of held states, and the walking view's key actions.
+// Keyboard and mouse input through one table of held states. Every screen that reads keys calls it.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,3 @@ int32_t readKeyPress();
 // readKeyPress as a one-character text (code modulo 256); empty when no key.
 std::string readKeyText();
 
-// The walking view's input step: arrows set the player's motion; space activates the object in
-// contact; escape opens the in-game menu; backquote opens the console.
-void applyKeyActions();

@@ -8,10 +8,11 @@
 #include <cstdio>
 #include <limits>
 
+#include "core/diagnostics.hpp"
 #include "core/files.hpp"
-#include "core/startup.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "game/shutdown.hpp"  // a picture or sheet that cannot load ends the game
 #include "platform/paths.hpp"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "core/files.hpp"
-#include "core/startup.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "game/shutdown.hpp"  // an entry without a terminator ends the game
 #include "menu/save_file.hpp"
 #include "script/executor.hpp"
 

@@ -8,7 +8,7 @@
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "render/map_view.hpp"
-#include "script/script_file.hpp"
+#include "script/script_file.hpp"  // a trigger the player walks into runs its entry
 
 namespace {
 

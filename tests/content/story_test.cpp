@@ -12,6 +12,7 @@
 #include "core/frame.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
+#include "game/main_loop.hpp"
 #include "render/image.hpp"
 #include "script/flags.hpp"
 #include "script/script_file.hpp"

@@ -1,6 +1,7 @@
 // presentFrame's pacing on the virtual clock, and the rate setting.
 #include "core/frame.hpp"
 #include "core/state.hpp"
+#include "game/main_loop.hpp"
 #include "platform/clock.hpp"
 #include "support/game_fixture.hpp"
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.hpp"
 #include "core/state.hpp"
+#include "game/main_loop.hpp"
 #include "render/map_view.hpp"
 #include "support/game_fixture.hpp"
 

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "core/files.hpp"
-#include "core/startup.hpp"
 #include "core/state.hpp"
+#include "game/startup.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "render/image.hpp"

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.hpp"
 #include "core/state.hpp"
+#include "game/main_loop.hpp"
 #include "world/motion.hpp"
 #include "support/game_fixture.hpp"
 

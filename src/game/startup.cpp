@@ -1,18 +1,17 @@
-// Start-up in its fixed order, "config.cfg" and the video mode, and shutdownGame.
-#include "core/startup.hpp"
+// Start-up in its fixed order, "config.cfg" and the video mode.
+#include "game/startup.hpp"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <cstdio>
-#include <cstdlib>
-
-#include "console/console.hpp"
+#include "core/diagnostics.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/random.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "game/main_loop.hpp"
+#include "game/shutdown.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
@@ -38,22 +37,7 @@ std::string normalisedField(FileHandle handle)
     return toLowerAscii(trimLeft(trimRight(readTextField(handle))));
 }
 
-// Diagnostics are switched on from outside the game only: VALE_DEBUG set to anything but
-// "" or "0" before the game starts.
-bool debugRequested()
-{
-    const char* value = std::getenv("VALE_DEBUG");
-    return value && *value && std::string(value) != "0";
-}
-
 }  // namespace
-
-void debugPrint(const std::string& text)
-{
-    if (!debugOutput) return;
-    std::fputs(text.c_str(), stdout);
-    std::fputc('\n', stdout);
-}
 
 void initDisplay()
 {
@@ -110,15 +94,6 @@ void initDisplay()
         waitForConsoleKey();
         shutdownGame();
     }
-}
-
-void shutdownGame()
-{
-    closeMusicDevice();
-    TTF_Quit();
-    SDL_Quit();
-    closeAllFiles();
-    platformExit(0);
 }
 
 void setStartValues()

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "core/frame.hpp"
 #include "core/state.hpp"
+#include "game/main_loop.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {

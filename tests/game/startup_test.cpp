@@ -3,9 +3,10 @@
 
 #include <filesystem>
 
-#include "core/frame.hpp"
-#include "core/startup.hpp"
+#include "core/diagnostics.hpp"
 #include "core/state.hpp"
+#include "game/shutdown.hpp"
+#include "game/startup.hpp"
 #include "support/game_fixture.hpp"
 #include "support/process_runner.hpp"
 

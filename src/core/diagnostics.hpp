@@ -1,0 +1,11 @@
+// Diagnostic lines on standard output, off in ordinary play. Called by start-up and the loaders.
+#pragma once
+
+#include <string>
+
+// Writes text and a line break to standard output while debugOutput is on.
+void debugPrint(const std::string& text);
+
+// True when VALE_DEBUG is set to anything but "" or "0": the one way to switch diagnostics on,
+// from outside the game.
+bool debugRequested();
