@@ -2,14 +2,40 @@
 // Called through the executor's command table and the developer console.
 #include "script/party_commands.hpp"
 
+#include "battle/battle_end.hpp"
+#include "battle/battle_loop.hpp"
+#include "console/console.hpp"
 #include "core/files.hpp"
 #include "core/state.hpp"
+#include "core/text.hpp"
+#include "menu/inventory.hpp"
 
-// Items, experience levels, battles and the title menu arrive with the battle system.
-void commandGiveitem(const std::string&, Execution&) {}
+void commandGiveitem(const std::string& line, Execution&)
+{
+    giveItem(toLowerAscii(wordOf(line, 2)), numberWord(line, 3));
+}
+
+// The title menu arrives with the menus; until then the line does nothing.
 void commandStartmenu(const std::string&, Execution&) {}
-void commandSetexperience(const std::string&, Execution&) {}
-void commandBattle(const std::string&, Execution&) {}
+
+// The experience is kept as written, fraction and all; the levels follow, then the refill.
+void commandSetexperience(const std::string& line, Execution& execution)
+{
+    int32_t member = numberWord(line, 2);
+    if (!party.contains(member)) return;
+    party[member].experience = parseNumber(wordOf(line, 3));
+    recomputeLevels();
+    commandFillall(line, execution);
+}
+
+void commandBattle(const std::string&, Execution&)
+{
+    battleItemUses = 0;
+    prepareBattleStats();
+    int32_t result = 0;
+    runBattle(result);
+    addConsoleMessage("Result:" + formatInt(result));
+}
 
 void commandFillall(const std::string&, Execution&)
 {

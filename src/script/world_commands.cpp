@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr int32_t MARKER_SPRITE = 44;
-
 // Content numbers may be anything: sums are made wide and wrap back into 32 bits.
 int32_t wrapped(long long value)
 {

@@ -1,0 +1,282 @@
+// Attack, Defend, the magic and item menus, and the enemy and member pickers with their cursor.
+#include "battle/battle_commands.hpp"
+
+#include <string>
+
+#include "battle/attack_blocks.hpp"
+#include "battle/battle_screen.hpp"
+#include "battle/formulas.hpp"
+#include "core/files.hpp"
+#include "core/frame.hpp"
+#include "core/input.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "menu/inventory.hpp"
+#include "render/image.hpp"
+#include "render/map_view.hpp"
+#include "render/text.hpp"
+
+namespace {
+
+// Keys as readKeyText gives them: the code's low eight bits, so any key sharing them acts alike.
+constexpr int32_t TEXT_UP = 17;
+constexpr int32_t TEXT_DOWN = 18;
+constexpr int32_t TEXT_RIGHT = 19;
+constexpr int32_t TEXT_LEFT = 20;
+constexpr int32_t TEXT_BACKSPACE = 8;
+constexpr int32_t TEXT_ESCAPE = 27;
+constexpr int32_t TEXT_SPACE = 32;
+
+constexpr int32_t STRIKE_COLOUR = 31;
+constexpr int32_t HEAL_COLOUR = 2;
+constexpr int32_t CHOICE_COLOUR = 2;
+constexpr int32_t LIST_COLOUR = 0;
+constexpr int32_t LAST_ITEM_ROW = 30;
+constexpr int32_t MAGIC_PAGE = 5;
+
+int32_t readMenuKey()
+{
+    return charCode(readKeyText(), 1);
+}
+
+void clearCursor()
+{
+    for (int field = 1; field <= 5; ++field) *objectField(CURSOR_ROW, field) = 0;
+}
+
+void cursorOnFigure(int32_t figure)
+{
+    WorldObject& cursor = objects[CURSOR_ROW];
+    if (objects.contains(figure)) {
+        const WorldObject& o = objects[figure];
+        cursor.cellX = o.cellX;
+        cursor.cellY = o.cellY;
+        cursor.offsetX = o.offsetX;
+        cursor.offsetY = o.offsetY;
+    }
+    cursor.sprite = CURSOR_SPRITE;
+}
+
+// The magic menu's cursor figure stands right of the highlighted name, level with its text row,
+// wherever the camera is. With no block to choose it stands by the first row of the list.
+void cursorBesideName(int32_t row, const std::string& name)
+{
+    int32_t w = 0, h = 0;
+    getScreenSize(w, h);
+    const long long rowY = roundToInt(12.0 * row - 168 + h / 4.0 + 50);
+    const long long screenX = 2LL * (GLYPH_ADVANCE * static_cast<long long>(textLength(leftText(name, 45))) + 10);
+    const long long screenY = 2 * rowY - 12;
+    const long long worldX = screenX - PvPVarX, worldY = screenY - PvPVarY;
+    auto floorCell = [](long long v) { return v >= 0 ? v / CELL_SIZE : -((-v + CELL_SIZE - 1) / CELL_SIZE); };
+    WorldObject& cursor = objects[CURSOR_ROW];
+    cursor.cellX = static_cast<int32_t>(floorCell(worldX));
+    cursor.offsetX = static_cast<int32_t>(worldX - floorCell(worldX) * CELL_SIZE);
+    cursor.cellY = static_cast<int32_t>(floorCell(worldY));
+    cursor.offsetY = static_cast<int32_t>(worldY - floorCell(worldY) * CELL_SIZE);
+    cursor.sprite = CURSOR_SPRITE;
+}
+
+bool enemyOut(int32_t t)
+{
+    return enemies[t].alive == 0;
+}
+
+bool memberOut(int32_t t)
+{
+    return party[t].knockedOut == 1;
+}
+
+// The pickers' loop over rows 1 to 3: up and left go forward, down and right go backward (and
+// the skipping of rows that cannot be chosen stays backward from then on), space chooses,
+// backspace and escape cancel.
+int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool fullScreen)
+{
+    if (out(1) && out(2) && out(3)) {
+        clearCursor();
+        return 0;
+    }
+    int32_t t = 1;
+    bool backward = false;
+    for (;;) {
+        const int32_t k = readMenuKey();
+        const bool chosen = k == TEXT_SPACE;
+        if (k == TEXT_DOWN || k == TEXT_RIGHT) {
+            --t;
+            backward = true;
+        } else if (k == TEXT_UP || k == TEXT_LEFT) {
+            ++t;
+        } else if (k == TEXT_BACKSPACE || k == TEXT_ESCAPE) {
+            clearCursor();
+            return 0;
+        }
+        if (t == 0) t = 3;
+        if (t == 4) t = 1;
+        while (out(t)) {
+            t += backward ? -1 : 1;
+            if (t == 0) t = 3;
+            if (t == 4) t = 1;
+        }
+        cursorOnFigure(figureOf(t));
+        redrawScene();
+        drawDialoguePanel();
+        if (fullScreen) {
+            drawBattleStates();
+            drawCommandMenu();
+        }
+        presentFrame();
+        if (chosen) {
+            clearCursor();
+            return t;
+        }
+    }
+}
+
+int32_t enemyFigure(int32_t t)
+{
+    return enemies[t].objectRow;
+}
+
+int32_t memberFigure(int32_t t)
+{
+    return party[t].objectRow;
+}
+
+}  // namespace
+
+void memberAttack(int32_t m)
+{
+    const int32_t t = chooseEnemyTarget();
+    if (t == 0) return;
+    party[m].gauge = 0;
+    Enemy& enemy = enemies[t];
+    const long long damage = static_cast<long long>(attackRoll(party[m].attack)) - enemy.defence;
+    const int32_t figure = enemy.objectRow;
+    lungeAt(party[m].objectRow, figure, 15);
+
+    if (damage <= 0) {
+        pushBattleLog("Missed");
+        redrawScene();
+        drawTextOverObject(figure, "Missed", STRIKE_COLOUR);
+        drawDialoguePanel();
+        presentFrame();
+        overlayStep();
+        showNumberFor(figure, "Missed", 0);
+    } else if (damage > enemy.hp) {
+        // The number shown is what the blow had left over after the enemy's last hit points.
+        const long long shown = damage - enemy.hp;
+        enemy.hp = 0;
+        enemy.alive = 0;
+        redrawScene();
+        drawTextOverObject(figure, std::to_string(shown), STRIKE_COLOUR);
+        drawDialoguePanel();
+        overlayStep();
+        presentFrame();
+    } else {
+        // A blow that leaves exactly 0 keeps the enemy in the battle until a later hit.
+        enemy.hp = static_cast<int32_t>(enemy.hp - damage);
+        redrawScene();
+        drawTextOverObject(figure, std::to_string(damage), STRIKE_COLOUR);
+        drawDialoguePanel();
+        overlayStep();
+        presentFrame();
+        showNumberFor(figure, std::to_string(damage), 0);
+    }
+}
+
+void defend(int32_t m)
+{
+    const int32_t shown = healHp(m, roundToInt(0.15 * party[m].maxHp));
+    redrawScene();
+    drawTextOverObject(party[m].objectRow, formatInt(shown), HEAL_COLOUR);
+    drawDialoguePanel();
+    presentFrame();
+    pauseFor(0.5);
+}
+
+int32_t magicMenu(int32_t& m)
+{
+    int32_t sel = 1;
+    for (;;) {
+        const int32_t k = readMenuKey();
+        if (k == TEXT_SPACE) {
+            if (runBattleScript(m, sel) == 1) {
+                clearCursor();
+                return 1;
+            }
+        } else if (k == TEXT_DOWN) {
+            ++sel;
+        } else if (k == TEXT_UP) {
+            --sel;
+        } else if (k == TEXT_BACKSPACE || k == TEXT_ESCAPE) {
+            // The cursor figure stays where it is until something else clears its row.
+            return 0;
+        }
+        if (sel == 0) sel = 1;
+        const int32_t n = countUsableAttacks(m);
+        if (sel > n) sel = n;
+
+        const int32_t page = (sel - 1) / MAGIC_PAGE * MAGIC_PAGE;
+        const bool listed = sel >= 1;
+        cursorBesideName(listed ? 13 + (sel - page) : 14, listed ? attackName(m, sel) : "");
+        redrawScene();
+        drawDialoguePanel();
+        drawMagicList(m, sel);
+        presentFrame();
+    }
+}
+
+int32_t countUsableAttacks(int32_t m)
+{
+    const int32_t level = party.contains(m) ? party[m].level : 0;
+    // The count never passes the level, so it stops looking there.
+    int32_t i = 0;
+    std::string name;
+    while (name != END_OF_BLOCK && i < level) {
+        ++i;
+        name = attackName(m, i);
+    }
+    if (level < i) i = level;
+    return i - 1;
+}
+
+void drawMagicList(int32_t m, int32_t sel)
+{
+    const int32_t page = (sel - 1) / MAGIC_PAGE * MAGIC_PAGE;
+    for (int32_t i = 1; i <= MAGIC_PAGE; ++i) {
+        std::string name = attackName(m, page + i);
+        if (name == END_OF_BLOCK) name.clear();
+        showTextRow(13 + i, name, page + i == sel ? CHOICE_COLOUR : LIST_COLOUR);
+    }
+}
+
+int32_t itemMenu()
+{
+    int32_t sel = 0;
+    for (;;) {
+        const int32_t k = readMenuKey();
+        if (k == TEXT_ESCAPE) return 1;
+        if (k == TEXT_UP && sel > 0) --sel;
+        if (k == TEXT_DOWN && sel < LAST_ITEM_ROW) ++sel;
+        if (k == TEXT_SPACE) {
+            // Space ends the menu whether or not the row holds an item.
+            if (!isFreeItemRow(sel)) useItem(sel);
+            return 0;
+        }
+        // The chosen row is the top line, with the next five rows of the table under it.
+        redrawScene();
+        drawDialoguePanel();
+        for (int32_t i = sel; i <= sel + 5 && i <= LAST_ITEM_ROW; ++i)
+            showTextRow(13 + (i - sel), fixedTextValue(items[i].name), i == sel ? CHOICE_COLOUR : LIST_COLOUR);
+        presentFrame();
+    }
+}
+
+int32_t chooseEnemyTarget()
+{
+    return pickTarget(enemyOut, enemyFigure, true);
+}
+
+int32_t chooseMemberTarget()
+{
+    return pickTarget(memberOut, memberFigure, false);
+}

@@ -1,0 +1,31 @@
+// The four battle commands of a ready member and the two target pickers they and the attack
+// blocks use. Each menu and picker is a loop of its own that presents a frame on every pass.
+// Called by the battle loop, attack blocks and item use.
+#pragma once
+
+#include <cstdint>
+
+// Member m picks an enemy, runs to it and strikes. A cancelled picker changes nothing.
+void memberAttack(int32_t m);
+
+// Member m heals 15 percent of its maximum hit points.
+void defend(int32_t m);
+
+// The magic menu of member m: 1 when an attack block ran to its end, 0 when left with backspace
+// or escape. m is the caller's variable, handed on to the block.
+int32_t magicMenu(int32_t& m);
+
+// The attack blocks 1, 2, ... that member m has, but never more than its level - 1.
+int32_t countUsableAttacks(int32_t m);
+
+// The page of five block names that holds sel, on text rows 14 to 18, sel in colour 2.
+void drawMagicList(int32_t m, int32_t sel);
+
+// The item menu: 1 when left with escape, 0 when space was pressed (used or not).
+int32_t itemMenu();
+
+// An enemy row 1 to 3 with a living enemy, or 0 when cancelled or when no enemy lives.
+int32_t chooseEnemyTarget();
+
+// A party row 1 to 3 that is not knocked out, or 0 when cancelled or when every member is out.
+int32_t chooseMemberTarget();

@@ -1,0 +1,133 @@
+// levelFor, recomputeLevels, prepareBattleStats and checkBattleEnd with the victory lines.
+#include "battle/battle_end.hpp"
+
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "battle/battle_screen.hpp"
+#include "core/files.hpp"
+#include "core/frame.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "game/shutdown.hpp"  // a lost battle ends the game
+#include "render/map_view.hpp"
+#include "render/text.hpp"
+#include "render/weather.hpp"
+
+namespace {
+
+constexpr int32_t STAT_LIMIT = 9999;
+
+int32_t clampToInt32(long long value)
+{
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
+bool isEmptyPlace(const PartyMember& member)
+{
+    return toLowerAscii(trimLeft(trimRight(fixedTextValue(member.name)))) == "none";
+}
+
+void drawVictoryFrame(int32_t row, const std::string& text)
+{
+    drawMap();
+    drawObjects();
+    applyWeather();
+    drawDialoguePanel();
+    showTextRow(row, text, 1);
+    presentFrame();
+}
+
+}  // namespace
+
+int32_t levelFor(double x)
+{
+    if (!(x >= 1)) x = 2;
+    return roundToInt((x / std::pow(x, 0.25)) * (0.0031 - 1 / x) * 1.5 + 1.0);
+}
+
+void recomputeLevels()
+{
+    for (int32_t i = 1; i <= 3; ++i) {
+        PartyMember& member = party[i];
+        if (isEmptyPlace(member)) {
+            member.present = 0;
+            member.knockedOut = 1;
+            continue;
+        }
+        if (member.experience == 0) member.experience = 2;
+        if (member.hp == 0) member.hp = 1;
+        member.knockedOut = 0;
+        const long long level = levelFor(member.experience);
+        member.level = static_cast<int32_t>(level);
+        member.maxHp = static_cast<int32_t>(std::min<long long>(60 * level + 45, STAT_LIMIT));
+        member.maxMp = static_cast<int32_t>(std::min<long long>(8 * level + 5, STAT_LIMIT));
+        member.gaugeStart = roundToInt(1.5 * level);
+        member.attack = roundToInt(3.6 * level + 10);
+        member.defence = clampToInt32(4 * level + 10);
+        member.knockedOut = 0;
+        member.present = 1;
+    }
+}
+
+void prepareBattleStats()
+{
+    recomputeLevels();
+    for (int32_t e = 1; e <= 3; ++e) {
+        Enemy& enemy = enemies[e];
+        enemy.experience = static_cast<int32_t>((static_cast<long long>(enemy.attack) + enemy.defence) >> 1);
+    }
+}
+
+bool checkBattleEnd(int32_t& result)
+{
+    int32_t out = 0;
+    for (int32_t i = 1; i <= 3; ++i)
+        if (party[i].knockedOut == 1 || party[i].present == 0) ++out;
+    if (out == 3) {
+        result = 0;
+        redrawScene();
+        drawDialoguePanel();
+        showTextRow(16, "Lost...", 1);
+        presentFrame();
+        shutdownGame();
+    }
+
+    // Defeated enemies vanish from the map, pass after pass.
+    int32_t defeated = 0;
+    for (int32_t e = 1; e <= 3; ++e) {
+        if (enemies[e].alive != 0) continue;
+        ++defeated;
+        const int32_t figure = enemies[e].objectRow;
+        if (figure != 0 && objects.contains(figure)) objects[figure].sprite = 0;
+    }
+    if (defeated < 3) return false;
+
+    result = 1;
+    updateVisibleRange();
+    drawVictoryFrame(14, "Victory!");
+    const long long total =
+        static_cast<long long>(enemies[1].experience) + enemies[2].experience + enemies[3].experience;
+    drawVictoryFrame(16, std::to_string(total) + " Experience gained!");
+
+    // Every member who is not knocked out when its turn comes gets the whole total. The recompute
+    // revives every named member, so one knocked out before the award is revived by an earlier
+    // member's award and then receives the total too.
+    for (int32_t i = 1; i <= 3; ++i) {
+        PartyMember& member = party[i];
+        if (member.knockedOut != 0) continue;
+        const int32_t old = member.level;
+        member.experience += static_cast<double>(total);
+        recomputeLevels();
+        if (member.level > old)
+            drawVictoryFrame(16, trimLeft(trimRight(fixedTextValue(member.name))) + " Gained a level!");
+    }
+
+    objects[MARKER_ROW_BASE - 1].cellX = 0;
+    objects[MARKER_ROW_BASE - 1].cellY = 0;
+    objects[MARKER_ROW_BASE - 1].sprite = 0;
+    return true;
+}
