@@ -38,19 +38,6 @@ struct BlockRun {
     int32_t target;
 };
 
-// Copies the position (cell and offset) of one row into another; rows outside the table are
-// left alone.
-void copyPosition(int32_t from, int32_t to)
-{
-    if (!objects.contains(from) || !objects.contains(to)) return;
-    const WorldObject& source = objects[from];
-    WorldObject& o = objects[to];
-    o.cellX = source.cellX;
-    o.cellY = source.cellY;
-    o.offsetX = source.offsetX;
-    o.offsetY = source.offsetY;
-}
-
 int32_t enemyFigure(int32_t target)
 {
     return enemies.contains(target) ? enemies[target].objectRow : 0;
@@ -150,7 +137,7 @@ bool runBlockLine(const std::string& line, BlockRun& run)
     } else if (command == "prerequisite") {
         if (party.contains(m) && party[m].mp < parseNumber(wordOf(line, 2))) return false;
     } else if (command == "spriteonplayer") {
-        copyPosition(memberFigure(m), run.spareRow);
+        copyFigurePosition(memberFigure(m), run.spareRow);
     } else if (command == "setsparespritenumber") {
         if (objects.contains(run.spareRow)) objects[run.spareRow].sprite = roundToInt(parseNumber(wordOf(line, 2)));
     } else if (command == "sparespritegoto") {

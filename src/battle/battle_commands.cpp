@@ -1,6 +1,8 @@
 // Attack, Defend, the magic and item menus, and the enemy and member pickers with their cursor.
 #include "battle/battle_commands.hpp"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "battle/attack_blocks.hpp"
@@ -46,15 +48,8 @@ void clearCursor()
 
 void cursorOnFigure(int32_t figure)
 {
-    WorldObject& cursor = objects[CURSOR_ROW];
-    if (objects.contains(figure)) {
-        const WorldObject& o = objects[figure];
-        cursor.cellX = o.cellX;
-        cursor.cellY = o.cellY;
-        cursor.offsetX = o.offsetX;
-        cursor.offsetY = o.offsetY;
-    }
-    cursor.sprite = CURSOR_SPRITE;
+    copyFigurePosition(figure, CURSOR_ROW);
+    objects[CURSOR_ROW].sprite = CURSOR_SPRITE;
 }
 
 // The magic menu's cursor figure stands right of the highlighted name, level with its text row,
@@ -204,9 +199,9 @@ int32_t magicMenu(int32_t& m)
                 return 1;
             }
         } else if (k == TEXT_DOWN) {
-            ++sel;
+            if (sel < INT32_MAX) ++sel;
         } else if (k == TEXT_UP) {
-            --sel;
+            if (sel > INT32_MIN) --sel;
         } else if (k == TEXT_BACKSPACE || k == TEXT_ESCAPE) {
             // The cursor figure stays where it is until something else clears its row.
             return 0;
@@ -215,9 +210,9 @@ int32_t magicMenu(int32_t& m)
         const int32_t n = countUsableAttacks(m);
         if (sel > n) sel = n;
 
-        const int32_t page = (sel - 1) / MAGIC_PAGE * MAGIC_PAGE;
+        const long long page = (static_cast<long long>(sel) - 1) / MAGIC_PAGE * MAGIC_PAGE;
         const bool listed = sel >= 1;
-        cursorBesideName(listed ? 13 + (sel - page) : 14, listed ? attackName(m, sel) : "");
+        cursorBesideName(listed ? static_cast<int32_t>(13 + (sel - page)) : 14, listed ? attackName(m, sel) : "");
         redrawScene();
         drawDialoguePanel();
         drawMagicList(m, sel);
@@ -236,16 +231,19 @@ int32_t countUsableAttacks(int32_t m)
         name = attackName(m, i);
     }
     if (level < i) i = level;
-    return i - 1;
+    // A level of -2147483648 (only a save file holds such a thing) stays at the end of the range.
+    return static_cast<int32_t>(std::max<long long>(static_cast<long long>(i) - 1, INT32_MIN));
 }
 
 void drawMagicList(int32_t m, int32_t sel)
 {
-    const int32_t page = (sel - 1) / MAGIC_PAGE * MAGIC_PAGE;
+    const long long page = (static_cast<long long>(sel) - 1) / MAGIC_PAGE * MAGIC_PAGE;
     for (int32_t i = 1; i <= MAGIC_PAGE; ++i) {
-        std::string name = attackName(m, page + i);
+        // A page past the ends of the block numbers has no names to show.
+        const long long number = page + i;
+        std::string name = number >= INT32_MIN && number <= INT32_MAX ? attackName(m, static_cast<int32_t>(number)) : "";
         if (name == END_OF_BLOCK) name.clear();
-        showTextRow(13 + i, name, page + i == sel ? CHOICE_COLOUR : LIST_COLOUR);
+        showTextRow(13 + i, name, number == sel ? CHOICE_COLOUR : LIST_COLOUR);
     }
 }
 

@@ -19,13 +19,6 @@ namespace {
 
 constexpr int32_t STAT_LIMIT = 9999;
 
-int32_t clampToInt32(long long value)
-{
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 bool isEmptyPlace(const PartyMember& member)
 {
     return toLowerAscii(trimLeft(trimRight(fixedTextValue(member.name)))) == "none";
@@ -46,6 +39,8 @@ void drawVictoryFrame(int32_t row, const std::string& text)
 int32_t levelFor(double x)
 {
     if (!(x >= 1)) x = 2;
+    // x / x^0.25 has no value at infinity: such experience is past every level.
+    if (std::isinf(x)) return std::numeric_limits<int32_t>::max();
     return roundToInt((x / std::pow(x, 0.25)) * (0.0031 - 1 / x) * 1.5 + 1.0);
 }
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // The level for experience x. Experience below 1 (and anything that is not a number) counts as
-// 2, where the formula has no real value.
+// 2, where the formula has no real value; infinite experience gives the highest int32 level.
 int32_t levelFor(double x);
 
 // For members 1 to 3: a place named "none" is empty (present 0, knocked out 1); every other

@@ -125,13 +125,8 @@ void placeMemberMarker()
     if (party[1].knockedOut != 0) return;
     const int32_t figure = party[1].objectRow;
     if (!objects.contains(figure)) return;
-    const WorldObject& o = objects[figure];
-    WorldObject& marker = objects[MEMBER_MARKER_ROW];
-    marker.cellX = o.cellX;
-    marker.cellY = o.cellY;
-    marker.offsetX = o.offsetX;
-    marker.offsetY = o.offsetY;
-    marker.sprite = MARKER_SPRITE;
+    copyFigurePosition(figure, MEMBER_MARKER_ROW);
+    objects[MEMBER_MARKER_ROW].sprite = MARKER_SPRITE;
 }
 
 void drawMapView()

@@ -45,13 +45,8 @@ void clearFigure(int32_t row)
 void copyPositionWithSprite(int32_t from, int32_t to, int32_t sprite)
 {
     if (!objects.contains(from) || !objects.contains(to)) return;
-    const WorldObject& source = objects[from];
-    WorldObject& o = objects[to];
-    o.cellX = source.cellX;
-    o.cellY = source.cellY;
-    o.offsetX = source.offsetX;
-    o.offsetY = source.offsetY;
-    o.sprite = sprite;
+    copyFigurePosition(from, to);
+    objects[to].sprite = sprite;
 }
 
 // The marker of a lunge: member k's marker row sits on objects row k (rows 1 to 3 are taken as
@@ -110,6 +105,17 @@ void animationFrame()
 }
 
 }  // namespace
+
+void copyFigurePosition(int32_t from, int32_t to)
+{
+    if (!objects.contains(from) || !objects.contains(to)) return;
+    const WorldObject& source = objects[from];
+    WorldObject& o = objects[to];
+    o.cellX = source.cellX;
+    o.cellY = source.cellY;
+    o.offsetX = source.offsetX;
+    o.offsetY = source.offsetY;
+}
 
 void showTextRow(int32_t row, const std::string& text, int32_t colour)
 {

@@ -46,5 +46,9 @@ void pauseFor(double seconds);
 // Redraws the battle with the text over the row's figure until the seconds have passed.
 void showNumberFor(int32_t row, const std::string& text, double seconds);
 
+// Copies the position (cells and offsets) of row from into row to; rows outside the table are
+// left alone.
+void copyFigurePosition(int32_t from, int32_t to);
+
 // drawTextLine for a text and a colour that the caller keeps as they are.
 void showTextRow(int32_t row, const std::string& text, int32_t colour);

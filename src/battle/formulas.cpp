@@ -24,13 +24,6 @@ constexpr int32_t HEAL_TEXT_COLOUR = 2;
 // Draws of the victim before an action gives up drawing and takes the first present member.
 constexpr int32_t VICTIM_DRAWS = 1000;
 
-int32_t clampToInt32(long long value)
-{
-    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
-}
-
 // A real truncated toward zero, held within int32.
 int32_t truncateToInt32(double value)
 {

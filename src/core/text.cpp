@@ -94,6 +94,13 @@ int32_t roundToInt(double value)
     return static_cast<int32_t>(result);
 }
 
+int32_t clampToInt32(long long value)
+{
+    if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(value);
+}
+
 std::string formatInt(int32_t value)
 {
     return std::to_string(value);

@@ -12,6 +12,9 @@ double parseNumber(const std::string& text);
 // Nearest integer, ties to even; values beyond int32 saturate and NaN gives 0.
 int32_t roundToInt(double value);
 
+// A wide integer held within int32: values beyond it stop at its ends.
+int32_t clampToInt32(long long value);
+
 std::string formatInt(int32_t value);
 
 // Up to 16 significant digits without trailing zeros (250, 12.5).

@@ -1,6 +1,7 @@
 // The starter game's story played through the real script in a copy of the built game folder:
 // the talks and the flags they set, the guard at the bridge, the two maps and their triggers,
-// night in the wood and the rain that the oath brings back.
+// night in the wood and the rain that the oath brings back; the hero's party and attack blocks,
+// and the two battles of the wood fought with nothing but space.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -8,12 +9,18 @@
 #include <functional>
 #include <utility>
 
+#include "battle/attack_blocks.hpp"
+#include "battle/battle_commands.hpp"
+#include "battle/battle_end.hpp"
 #include "content/content_reading.hpp"
 #include "core/frame.hpp"
 #include "core/input.hpp"
+#include "core/random.hpp"
 #include "core/state.hpp"
+#include "core/text.hpp"
 #include "game/main_loop.hpp"
 #include "render/image.hpp"
+#include "script/executor.hpp"
 #include "script/flags.hpp"
 #include "script/script_file.hpp"
 #include "support/game_fixture.hpp"
@@ -23,14 +30,17 @@ namespace {
 
 // The story's flags, as script1 lists them.
 constexpr int TOLD_BY_BOY = 1, ASKED_BY_ELDER = 2, GUARD_STEPPED_ASIDE = 3, FOUND_LETTER = 4, MET_WARDEN = 5,
-              OATH_SPOKEN = 6, OPENED_VILLAGE_CHEST = 7, BEEN_IN_WOOD = 8, SWORD_OWNED_UP = 9;
+              OATH_SPOKEN = 6, OPENED_VILLAGE_CHEST = 7, BEEN_IN_WOOD = 8, SWORD_OWNED_UP = 9, AMBUSH_BEATEN = 10,
+              WOLVES_BEATEN = 11;
 // Object rows of the village and of the wood.
 constexpr int ELDER = 10, GUARD = 12, BOY = 14, VILLAGE_CHEST = 33;
-constexpr int WARDEN = 10, HILDAS_CHEST = 11;
+constexpr int WARDEN = 10, HILDAS_CHEST = 11, AMBUSH_TRIGGER = 52, WOLF_TRIGGER_A = 53, WOLF_TRIGGER_B = 54;
 constexpr int INTO_WOOD = 30, BACK_TO_VILLAGE = 31;
 constexpr int CHEST_OPEN_SPRITE = 14;
 // Frames that the longest talk may take, with space pressed every few frames.
 constexpr long long TALK_FRAMES = 1500;
+// Frames that a walk into a battle may take: its words, the fight and the words after it.
+constexpr long long BATTLE_FRAMES = 8000;
 constexpr long long FAR_AWAY = 10000000;
 
 FrameObserver fixtureObserver = nullptr;
@@ -99,14 +109,14 @@ class ContentStory : public GameTest {
 
     // Runs `run` with space tapped on its frames; afterwards space is up and the queue is empty,
     // so that no tap talks to anybody later. A talk that never ends fails the test.
-    void pressingSpace(const std::function<void()>& run)
+    void pressingSpace(const std::function<void()>& run, long long frames = TALK_FRAMES)
     {
-        stopAtFrame(framesPresented() + TALK_FRAMES);
+        stopAtFrame(framesPresented() + frames);
         tappingSpace = true;
         try {
             run();
         } catch (const FrameLimitReached&) {
-            ADD_FAILURE() << "a talk still waits after " << TALK_FRAMES << " frames";
+            ADD_FAILURE() << "a talk still waits after " << frames << " frames";
         }
         tappingSpace = false;
         stopAtFrame(FAR_AWAY);
@@ -277,6 +287,7 @@ TEST_F(ContentStory, TheGuardHoldsTheWholeBridgeUntilHeStepsAside)
 TEST_F(ContentStory, TheTriggersTakeTheHeroBetweenTheMapsFromAnywhereOnThePath)
 {
     setFlag(BEEN_IN_WOOD, 1);  // no word on the first visit: nobody presses space here
+    setFlag(AMBUSH_BEATEN, 1);  // and no fight where the hero comes in
     for (const int offsetX : {0, 10, 20, 30, 40}) {
         ASSERT_EQ(currentMap, 1);
         placeHero(27, offsetX, 6, 0);
@@ -294,5 +305,124 @@ TEST_F(ContentStory, TheTriggersTakeTheHeroBetweenTheMapsFromAnywhereOnThePath)
             << "wood path at x " << 40 * cellX + offsetX;
         EXPECT_EQ(objects[PLAYER_ROW].cellX, 27) << "the hero comes out at the top of the east bank";
         EXPECT_EQ(objects[PLAYER_ROW].cellY, 4);
+    }
+}
+
+// Entry 0 sets up the party: the hero alone (the empty places named "none"), at level 3, so that
+// he may use two of his blocks from the start. Each block does what its name says when it runs
+// for real: Mend outside a fight, as the menu runs it; Fire; and Rush once level 4 allows it.
+TEST_F(ContentStory, TheHeroStartsAloneAtLevelThreeAndHisBlocksWork)
+{
+    EXPECT_EQ(fixedTextValue(party[1].name), "rowan");
+    EXPECT_EQ(party[1].objectRow, PLAYER_ROW);
+    EXPECT_EQ(party[1].present, 1);
+    EXPECT_EQ(party[1].level, 3);
+    EXPECT_EQ(party[1].hp, party[1].maxHp);
+    EXPECT_EQ(party[1].mp, party[1].maxMp);
+    for (const int place : {2, 3}) {
+        EXPECT_EQ(party[place].present, 0) << "place " << place;
+        EXPECT_EQ(party[place].knockedOut, 1) << "place " << place;
+    }
+    for (int block = 1; block <= 3; ++block) EXPECT_NE(attackName(1, block), END_OF_BLOCK) << "block " << block;
+    EXPECT_EQ(attackName(1, 4), END_OF_BLOCK);
+    EXPECT_EQ(countUsableAttacks(1), 2);
+
+    seedRandom(11);
+    int32_t member = 1;
+    party[1].hp = 1;
+    int32_t mp = party[1].mp;
+    pressingSpace([&] { EXPECT_EQ(runBattleScript(member, 1), 1) << "block 1 picks its target on the map"; });
+    EXPECT_GT(party[1].hp, 1) << attackName(1, 1);
+    EXPECT_LT(party[1].mp, mp) << attackName(1, 1);
+
+    // A target for the other two: a slime beside the hero in the village, tough enough to stand.
+    constexpr int SLIME = 120;
+    objects[SLIME].cellX = objects[PLAYER_ROW].cellX + 2;
+    objects[SLIME].cellY = objects[PLAYER_ROW].cellY;
+    objects[SLIME].sprite = 34;
+    enemies[1].objectRow = SLIME;
+    enemies[1].hp = 1000;
+    enemies[1].defence = 0;
+    enemies[1].alive = 1;
+    for (int block = 2; block <= 3; ++block) {
+        if (block == 3) {
+            double experience = party[1].experience;
+            while (levelFor(experience) < 4) experience += 1;
+            party[1].experience = experience;
+            recomputeLevels();
+            ASSERT_EQ(countUsableAttacks(1), 3) << "level 4 opens the third block";
+        }
+        const int32_t hp = enemies[1].hp;
+        mp = party[1].mp;
+        pressingSpace([&] { EXPECT_EQ(runBattleScript(member, block), 1) << attackName(1, block); });
+        EXPECT_LE(enemies[1].hp, hp - 2 * party[1].attack) << attackName(1, block) << " strikes more than once";
+        EXPECT_LT(party[1].mp, mp) << attackName(1, block);
+        for (int row = -99; row <= 0; ++row) EXPECT_EQ(objects[row].sprite, 0) << "the spare figure is cleared";
+    }
+}
+
+// The first step in the old wood springs the ambush; a player who only presses space (Attack,
+// then a target) wins it with hit points to spare, and its experience brings level 4, as the
+// words after the fight promise. The ambush never comes again.
+TEST_F(ContentStory, TheFirstStepInTheWoodSpringsTheAmbushAndSpaceAloneWinsIt)
+{
+    seedRandom(3);
+    runEntry(INTO_WOOD);
+    ASSERT_EQ(currentMap, 2);
+    ASSERT_EQ(objects[AMBUSH_TRIGGER].sprite, SPRITE_TRIGGER);
+    const int32_t hpBefore = party[1].hp;
+    pressingSpace([this] { walkUntil(SDLK_UP, [] { return flag(AMBUSH_BEATEN); }, 5); }, BATTLE_FRAMES);
+    ASSERT_TRUE(flag(AMBUSH_BEATEN));
+    EXPECT_EQ(objects[AMBUSH_TRIGGER].sprite, 0);
+    for (int slot = 1; slot <= 3; ++slot) {
+        EXPECT_EQ(enemies[slot].alive, 0) << "slot " << slot;
+        ASSERT_TRUE(objects.contains(enemies[slot].objectRow));
+        EXPECT_EQ(objects[enemies[slot].objectRow].sprite, 0) << "slot " << slot << ": beaten enemies vanish";
+    }
+    EXPECT_EQ(party[1].level, 4);
+    EXPECT_EQ(countUsableAttacks(1), 3);
+    EXPECT_GT(party[1].hp, hpBefore / 2);
+
+    runEntry(BACK_TO_VILLAGE);
+    runEntry(INTO_WOOD);
+    EXPECT_EQ(objects[AMBUSH_TRIGGER].sprite, 0) << "the wood remembers the fight";
+}
+
+// With the letter, two wolves wait where the path leaves the wood: the hero walking out meets
+// them wherever he walks on the path (440 to 520 pixels in), beats them with space alone and
+// walks on home; they are gone for good.
+TEST_F(ContentStory, TheWolvesWaitOnThePathOutWithTheLetterAndSpaceAloneBeatsThem)
+{
+    seedRandom(5);
+    for (const int f : {BEEN_IN_WOOD, AMBUSH_BEATEN, MET_WARDEN}) setFlag(f, 1);
+    runEntry(INTO_WOOD);
+    talkTo(HILDAS_CHEST);
+    ASSERT_TRUE(flag(FOUND_LETTER));
+    for (const auto& [cellX, offsetX] : {std::pair{11, 0}, {12, 40}}) {
+        SCOPED_TRACE("path at x " + std::to_string(40 * cellX + offsetX));
+        setFlag(WOLVES_BEATEN, 0);
+        runEntry(INTO_WOOD);
+        ASSERT_EQ(objects[WOLF_TRIGGER_A].sprite, SPRITE_TRIGGER);
+        ASSERT_EQ(objects[WOLF_TRIGGER_B].sprite, SPRITE_TRIGGER);
+        const double experience = party[1].experience;
+        // Walking down the path; the arrow is let go while the wolves come out, as a player would.
+        placeHero(cellX, offsetX, 12, 0);
+        releaseKeyAt(framesPresented() + 3, SDLK_DOWN);
+        pressingSpace([this] { walkUntil(SDLK_DOWN, [] { return flag(WOLVES_BEATEN); }, 5); }, BATTLE_FRAMES);
+        ASSERT_TRUE(flag(WOLVES_BEATEN));
+        EXPECT_EQ(currentMap, 2) << "the wolves stop the hero before the way out";
+        EXPECT_GT(party[1].experience, experience);
+        EXPECT_EQ(enemies[3].alive, 0) << "the third slot is not in this fight";
+        EXPECT_GT(party[1].hp, 0);
+        EXPECT_EQ(objects[WOLF_TRIGGER_A].sprite, 0);
+        EXPECT_EQ(objects[WOLF_TRIGGER_B].sprite, 0);
+
+        // The lunges of the fight work the hero's cell out afresh, which at the path's right edge
+        // leaves him a pixel off the way out: lined up again, he walks home without another fight.
+        placeHero(12, 0, 12, 0);
+        EXPECT_TRUE(walkUntil(SDLK_DOWN, [] { return currentMap == 1; }));
+        runEntry(INTO_WOOD);
+        EXPECT_EQ(objects[WOLF_TRIGGER_A].sprite, 0) << "the wood remembers the fight";
+        EXPECT_EQ(objects[WOLF_TRIGGER_B].sprite, 0);
     }
 }

@@ -10,6 +10,7 @@
 
 #include "content/content_reading.hpp"
 #include "core/state.hpp"
+#include "script/executor.hpp"
 #include "support/game_fixture.hpp"
 #include "world/map_file.hpp"
 
@@ -395,4 +396,53 @@ TEST_F(GameTest, ContentMapsLoadThroughTheGame)
             EXPECT_EQ(objects[row].motion, v.object(row)[6]) << row;
         }
     }
+}
+
+// A battle fights the enemy slots 1 to 3 as they stand, and a slot keeps what the last battle
+// left in it: every entry that starts a battle fills all three, and places the figure of every
+// enemy in the fight before it. Its object and enemy lines up to the battle run through the
+// game's own commands; the figures must be visible objects on rows that the battle does not
+// reserve and the party does not use.
+TEST_F(GameTest, ContentEveryBattleEntryFillsTheThreeEnemySlotsAndPlacesItsFiguresFirst)
+{
+    const std::vector<std::string> lines = scriptFileLines();
+    int battles = 0;
+    for (const auto& [number, range] : scriptEntries(lines)) {
+        size_t battle = range.first;
+        while (battle < range.second && lines[battle] != "battle") ++battle;
+        if (battle == range.second) continue;
+        ++battles;
+        SCOPED_TRACE("entry " + std::to_string(number));
+        resetGameState();
+        std::set<int> slots;
+        Execution execution;
+        for (size_t i = range.first + 1; i < battle; ++i) {
+            const std::vector<std::string> w = wordsOf(lines[i]);
+            if (w.empty() || (w[0] != "objset" && w[0] != "enemy")) continue;
+            findScriptCommand(w[0])(lines[i], execution);
+            if (w[0] == "enemy" && w.size() > 1) slots.insert(std::atoi(w[1].c_str()));
+        }
+        EXPECT_EQ(slots, (std::set<int>{1, 2, 3}));
+        int fighting = 0;
+        for (int slot = 1; slot <= 3; ++slot) {
+            const Enemy& e = enemies[slot];
+            if (e.alive != 1) {
+                EXPECT_EQ(e.alive, 0) << "slot " << slot;
+                continue;
+            }
+            ++fighting;
+            EXPECT_GT(e.hp, 0) << "slot " << slot;
+            EXPECT_GT(e.actionInterval, 0) << "slot " << slot;
+            EXPECT_TRUE(e.objectRow >= -100 && e.objectRow <= 136 && (e.objectRow < 1 || e.objectRow > 3))
+                << "slot " << slot << " row " << e.objectRow;
+            if (!objects.contains(e.objectRow)) continue;
+            EXPECT_TRUE(visibleSprite(objects[e.objectRow].sprite)) << "slot " << slot << ": no figure on row " << e.objectRow;
+            EXPECT_GT(objects[e.objectRow].cellY, 0) << "slot " << slot;
+            for (int other = 1; other < slot; ++other) {
+                EXPECT_NE(enemies[other].objectRow, e.objectRow) << "slots " << other << " and " << slot;
+            }
+        }
+        EXPECT_GT(fighting, 0);
+    }
+    EXPECT_GE(battles, 2) << "the ambush in the old wood and the wolves on the way back";
 }

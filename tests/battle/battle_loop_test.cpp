@@ -1,0 +1,476 @@
+// The battle loop through real passes: a victory by Attack, enemy timers, gauges and the extra tick,
+// the battle's key rules and highlight, what carries from one battle to the next, and defeat.
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <vector>
+
+#include "battle/battle_loop.hpp"
+#include "core/files.hpp"
+#include "core/frame.hpp"
+#include "core/random.hpp"
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "render/image.hpp"
+#include "script/script_fixture.hpp"
+
+namespace {
+
+constexpr int32_t NEVER = std::numeric_limits<int32_t>::max();
+constexpr int CLOCK_ENEMY = 3;  // never acts; its action counter counts the passes
+
+FrameObserver fixtureObserver = nullptr;
+std::function<void()> everyFrame;
+
+void watchedFrame(long long frame)
+{
+    fixtureObserver(frame);
+    if (everyFrame) everyFrame();
+}
+
+// What a pass leaves behind, taken from the last frame presented with its pass number.
+struct PassState {
+    Table<PartyMember, 0, 3> party;
+    int32_t selectedMember, selectedCommand, keyRepeatTime;
+};
+
+class BattleLoopTest : public ScriptTest {
+  protected:
+    void SetUp() override
+    {
+        ScriptTest::SetUp();
+        openScreen();
+        useTestPalette();
+        setFrameRate(60);
+        writeSheet("data/back2x.bmp", 60);
+        backSheet = loadImage("data/back2x.bmp");
+        rememberedPvPVarX = rememberedPvPVarY = 1;  // the first view update takes the whole screen
+        fixtureObserver = platform.frameObserver;
+        platform.frameObserver = watchedFrame;
+        everyFrame = nullptr;
+        placeMember(1, "Ana", 2, 5);
+        placeMember(2, "Bo", 4, 5);
+        placeMember(3, "Cy", 6, 5);
+    }
+
+    void TearDown() override
+    {
+        everyFrame = nullptr;
+        ScriptTest::TearDown();
+    }
+
+    // Member m stands on objects row m (rows 1 to 3 are the members' figures).
+    void placeMember(int m, const char* name, int cellX, int cellY)
+    {
+        setFixedText(party[m].name, name);
+        party[m].objectRow = m;
+        party[m].hp = 40;
+        WorldObject& figure = objects[m];
+        figure.cellX = cellX;
+        figure.cellY = cellY;
+        figure.sprite = 2;
+    }
+
+    void emptyPlace(int m) { setFixedText(party[m].name, "none"); }
+
+    // Enemy e stands on objects row 9 + e.
+    void placeEnemy(int e, int hp, int attack, int defence, int32_t interval, int cellX, int cellY)
+    {
+        Enemy& enemy = enemies[e];
+        enemy.objectRow = 9 + e;
+        enemy.hp = hp;
+        enemy.attack = attack;
+        enemy.defence = defence;
+        enemy.actionInterval = interval;
+        enemy.actionCounter = 0;
+        enemy.alive = 1;
+        WorldObject& figure = objects[9 + e];
+        figure.cellX = cellX;
+        figure.cellY = cellY;
+        figure.offsetX = figure.offsetY = 0;
+        figure.sprite = 3;
+    }
+
+    void addPassClock() { placeEnemy(CLOCK_ENEMY, 1000, 0, 0, NEVER, 11, 1); }
+
+    // Runs a battle with the pass clock until pass `last` has been presented; entry p of the
+    // result is the state pass p left. A battle that ends, or that needs more than `frameBudget`
+    // frames (a menu waiting for a key that never comes), fails the test.
+    std::vector<PassState> runPasses(int last, long long frameBudget = 600)
+    {
+        std::vector<PassState> passes(last + 1);
+        everyFrame = [&passes, last] {
+            const int32_t pass = enemies[CLOCK_ENEMY].actionCounter;
+            if (pass > last) throw FrameLimitReached{platform.framesPresented};
+            passes[pass] = {party, selectedMember, selectedCommand, keyRepeatTime};
+        };
+        stopAtFrame(framesPresented() + last + frameBudget);
+        int32_t result = 0;
+        try {
+            runBattle(result);
+            ADD_FAILURE() << "the battle ended with result " << result;
+        } catch (const FrameLimitReached&) {
+        }
+        everyFrame = nullptr;
+        EXPECT_GT(enemies[CLOCK_ENEMY].actionCounter, last) << "the battle stopped before its last pass";
+        return passes;
+    }
+
+    // Taps the keys two frames apart from the next frame on: each is read by the pass after it.
+    void tapKeys(const std::vector<int>& keys)
+    {
+        const long long base = framesPresented();
+        for (size_t i = 0; i < keys.size(); ++i) tapKeyAt(base + 2 * static_cast<long long>(i), keys[i]);
+    }
+};
+
+TEST_F(BattleLoopTest, AttackWinsTheBattleThatTheBattleCommandStarts)
+{
+    emptyPlace(2);
+    emptyPlace(3);
+    placeEnemy(1, 5, 4, 0, NEVER, 5, 1);  // worth (4 + 0) / 2 = 2; any roll of attack 10 removes it
+    battleItemUses = 3;
+    party[1].gauge = 60;
+    tapKeyAt(0, KEY_SPACE);  // Attack
+    tapKeyAt(4, KEY_SPACE);  // the first enemy
+    runLines("battle");
+
+    ASSERT_FALSE(history().empty());
+    EXPECT_EQ(history().back(), "Result:1");
+    EXPECT_GE(framesPresented(), 5);  // the battle waited for the target
+    EXPECT_EQ(enemies[1].alive, 0);
+    EXPECT_EQ(enemies[1].hp, 0);
+    EXPECT_EQ(objects[10].sprite, 0);
+    EXPECT_EQ(battleItemUses, 0);
+    EXPECT_EQ(party[1].experience, 4.0);  // 2 at the start, 2 for the enemy
+    EXPECT_EQ(party[1].gauge, 0);
+    EXPECT_EQ(party[1].ready, 0);
+    EXPECT_EQ(objects[CURSOR_ROW].sprite, 0);
+    EXPECT_EQ(objects[MARKER_ROW_BASE - 1].sprite, 0);
+}
+
+TEST_F(BattleLoopTest, EnemyActsOnceEveryIntervalPlusOnePasses)
+{
+    struct Case {
+        int32_t interval;
+        int hp;  // an enemy left at 0 hit points no longer acts
+        int passes, actions;
+        int32_t counterAfter;
+    };
+    const Case cases[] = {
+        {0, 50, 12, 12, 0},
+        {30, 50, 92, 2, 30},
+        {30, 50, 93, 3, 0},
+        {0, 0, 12, 0, 0},
+    };
+    emptyPlace(2);
+    emptyPlace(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interval " << c.interval << ", hp " << c.hp << ", " << c.passes << " passes");
+        party[1].hp = 1000;
+        addPassClock();
+        placeEnemy(1, c.hp, 20, 0, c.interval, 8, 1);  // rolls 20 to 60 against defence 10: every blow lands
+        seedRandom(4242);
+        // Enemy 1 acts before the clock counts its pass: the run stops right after pass c.passes.
+        runPasses(c.passes - 1, 600 + 120LL * c.actions);
+
+        // Each action draws its victim until member 1 comes up, then its roll.
+        seedRandom(4242);
+        int expectedHp = 1000;
+        for (int action = 1; action <= c.actions; ++action) {
+            while (1 + static_cast<int>(std::floor(randomUnit() * 3)) != 1) {
+            }
+            const int roll = roundToInt(20 + randomUnit() * 20 * 2.0);
+            expectedHp -= roll - 10;
+        }
+        EXPECT_EQ(party[1].hp, expectedHp);
+        EXPECT_EQ(enemies[1].actionCounter, c.counterAfter);
+    }
+}
+
+TEST_F(BattleLoopTest, WaitingMembersBecomeReadyEveryHundredAndOnePasses)
+{
+    party[3].experience = 914;  // level 2: gauge start 3
+    addPassClock();
+    const std::vector<PassState> passes = runPasses(202);
+
+    struct Expected {
+        int pass;
+        int32_t gauge2, ready2, gauge3, ready3;
+    };
+    const Expected table[] = {
+        {100, 100, 0, 100, 0}, {101, 0, 1, 3, 1},   {198, 97, 1, 100, 1},
+        {199, 98, 1, 3, 1},    {201, 100, 1, 5, 1}, {202, 0, 1, 6, 1},
+    };
+    for (const Expected& e : table) {
+        SCOPED_TRACE(testing::Message() << "pass " << e.pass);
+        const PassState& s = passes[e.pass];
+        EXPECT_EQ(s.party[2].gauge, e.gauge2);
+        EXPECT_EQ(s.party[2].ready, e.ready2);
+        EXPECT_EQ(s.party[3].gauge, e.gauge3);
+        EXPECT_EQ(s.party[3].ready, e.ready3);
+        EXPECT_EQ(s.selectedMember, 1);  // no action was taken, so nobody takes the highlight
+    }
+}
+
+TEST_F(BattleLoopTest, ActingMemberNeedsHundredAndOnePassesEvenWithAGaugeStart)
+{
+    party[1].experience = 914;  // gauge start 3: waiting would take 98 passes
+    emptyPlace(2);
+    emptyPlace(3);
+    addPassClock();
+    tapKeyAt(0, KEY_DOWN);   // Defend
+    tapKeyAt(2, KEY_SPACE);  // read by pass 3
+    const std::vector<PassState> passes = runPasses(105);
+
+    EXPECT_EQ(passes[2].party[1].gauge, 2);
+    EXPECT_EQ(passes[3].party[1].gauge, 0);
+    EXPECT_EQ(passes[3].party[1].ready, 0);
+    EXPECT_EQ(passes[103].party[1].gauge, 100);
+    EXPECT_EQ(passes[103].party[1].ready, 0);
+    EXPECT_EQ(passes[104].party[1].gauge, 3);
+    EXPECT_EQ(passes[104].party[1].ready, 1);
+}
+
+TEST_F(BattleLoopTest, SpaceGivesEveryMemberAnExtraTickAndACancelledAttackKeepsTheGauge)
+{
+    party[1].gauge = 40;
+    party[2].gauge = 99;  // the pass makes it 100, the extra tick passes 100
+    party[3].gauge = 10;
+    addPassClock();
+    tapKeyAt(0, KEY_SPACE);   // Attack
+    tapKeyAt(3, KEY_ESCAPE);  // leaves the enemy picker
+    const std::vector<PassState> passes = runPasses(12);
+
+    const PassState& first = passes[1];
+    EXPECT_EQ(first.party[1].ready, 0);
+    EXPECT_EQ(first.party[1].gauge, 42);
+    EXPECT_EQ(first.party[2].ready, 1);
+    EXPECT_EQ(first.party[2].gauge, 0);
+    EXPECT_EQ(first.party[3].gauge, 12);
+    EXPECT_EQ(first.selectedMember, 2);  // the member readied by the extra tick takes the highlight
+
+    const PassState& later = passes[12];
+    EXPECT_EQ(later.party[1].ready, 0);
+    EXPECT_EQ(later.party[1].gauge, 40 + 12 + 1);
+    EXPECT_EQ(later.party[2].gauge, 11);
+    EXPECT_EQ(later.party[3].gauge, 10 + 12 + 1);
+    EXPECT_EQ(enemies[CLOCK_ENEMY].hp, 1000);
+    for (int field = 1; field <= 5; ++field) EXPECT_EQ(*objectField(CURSOR_ROW, field), 0) << "field " << field;
+}
+
+TEST_F(BattleLoopTest, SpaceDoesNothingForAMemberThatIsNotReady)
+{
+    party[1].gauge = 40;
+    party[2].gauge = 10;
+    party[3].gauge = 10;
+    addPassClock();
+    tapKeyAt(0, KEY_SPACE);   // Attack
+    tapKeyAt(3, KEY_ESCAPE);  // cancelled: member 1 is no longer ready and nobody else is
+    tapKeyAt(8, KEY_SPACE);   // a second space on member 1 opens nothing
+    const std::vector<PassState> passes = runPasses(12, 40);
+
+    const PassState& s = passes[12];
+    EXPECT_EQ(s.selectedMember, 1);
+    EXPECT_EQ(s.party[1].ready, 0);
+    EXPECT_EQ(s.party[1].gauge, 40 + 12 + 1);  // the first space's extra tick only
+    EXPECT_EQ(s.party[2].gauge, 10 + 12 + 1);
+}
+
+TEST_F(BattleLoopTest, HeldSpaceRepeatingOnTheNextPassCountsOnce)
+{
+    emptyPlace(3);
+    party[1].hp = 10;
+    party[2].hp = 10;
+    party[2].ready = 1;
+    addPassClock();
+    tapKeyAt(0, KEY_DOWN);     // Defend
+    pressKeyAt(2, KEY_SPACE);  // held from pass 3 on
+    const std::vector<PassState> passes = runPasses(100, 300);
+
+    // Member 1 defends on pass 3; its half-second pause lets the key repeat on pass 4.
+    EXPECT_EQ(passes[3].party[1].hp, 17);
+    ASSERT_NE(passes[4].keyRepeatTime, passes[3].keyRepeatTime) << "the held space was not reported on pass 4";
+    EXPECT_EQ(passes[4].selectedMember, 2);
+    EXPECT_EQ(passes[4].party[2].ready, 1);
+    EXPECT_EQ(passes[4].party[2].hp, 10);
+
+    // The next repeat comes after passes that read nothing, and member 2 defends then, once.
+    EXPECT_EQ(passes[100].party[2].hp, 17);
+    EXPECT_EQ(passes[100].party[2].ready, 0);
+    EXPECT_EQ(passes[100].party[1].hp, 17);
+}
+
+TEST_F(BattleLoopTest, ArrowsMoveTheHighlightOnlyToReadyMembersAndKeepTheCommandInRange)
+{
+    constexpr int R = KEY_RIGHT, L = KEY_LEFT, U = KEY_UP, D = KEY_DOWN;
+    struct Case {
+        bool firstPlaceEmpty;
+        int32_t ready2, ready3;
+        std::vector<int> keys;
+        int32_t member, command;
+    };
+    const Case cases[] = {
+        {false, 0, 1, {R}, 3, 1},
+        {false, 1, 1, {R}, 2, 1},
+        {false, 1, 1, {R, R}, 3, 1},
+        {false, 1, 1, {R, R, R}, 3, 1},
+        {false, 1, 0, {R, R}, 2, 1},
+        {false, 0, 0, {R}, 1, 1},
+        {false, 1, 1, {L}, 1, 1},
+        {false, 0, 1, {R, L}, 1, 1},
+        {false, 1, 1, {R, R, L}, 2, 1},
+        {true, 1, 1, {R, L}, 2, 1},
+        {true, 0, 1, {R, L}, 3, 1},
+        {false, 0, 0, {U}, 1, 1},
+        {false, 0, 0, {D, D, D, D, D}, 1, 4},
+        {false, 0, 0, {D, D, U}, 1, 2},
+        {false, 1, 1, {KEY_ESCAPE, 'a', KEY_RETURN}, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "case with " << c.keys.size() << " keys, ready " << c.ready2 << c.ready3
+                                        << (c.firstPlaceEmpty ? ", first place empty" : ""));
+        setFixedText(party[1].name, c.firstPlaceEmpty ? "none" : "Ana");
+        for (int m = 1; m <= 3; ++m) party[m].gauge = 0;
+        party[2].ready = c.ready2;
+        party[3].ready = c.ready3;
+        addPassClock();
+        tapKeys(c.keys);
+        const int last = 2 * static_cast<int>(c.keys.size()) + 1;
+        const std::vector<PassState> passes = runPasses(last);
+        EXPECT_EQ(passes[last].selectedMember, c.member);
+        EXPECT_EQ(passes[last].selectedCommand, c.command);
+    }
+}
+
+TEST_F(BattleLoopTest, AfterAnActionWithNobodyReadyTheNextReadyMemberTakesTheHighlight)
+{
+    party[2].gauge = 50;
+    party[3].gauge = 80;
+    addPassClock();
+    tapKeyAt(0, KEY_DOWN);   // Defend
+    tapKeyAt(2, KEY_SPACE);  // pass 3: member 3 is then at 84, member 2 at 54
+    const std::vector<PassState> passes = runPasses(60, 300);
+
+    EXPECT_EQ(passes[19].selectedMember, 1);
+    EXPECT_EQ(passes[19].party[3].ready, 0);
+    EXPECT_EQ(passes[20].party[3].ready, 1);
+    EXPECT_EQ(passes[20].selectedMember, 3);
+    // The highlight was awaited once: member 2, ready from pass 50, does not take it.
+    EXPECT_EQ(passes[49].party[2].ready, 0);
+    EXPECT_EQ(passes[50].party[2].ready, 1);
+    EXPECT_EQ(passes[60].selectedMember, 3);
+}
+
+TEST_F(BattleLoopTest, KeysDuringAnAnimationMoveTheHighlightButStartNoAction)
+{
+    party[2].ready = 1;
+    party[2].gauge = 10;
+    placeEnemy(1, 500, 0, 0, NEVER, 5, 1);
+    tapKeyAt(0, KEY_SPACE);   // Attack
+    tapKeyAt(4, KEY_SPACE);   // the enemy: the lunge starts after frame 5
+    tapKeyAt(7, KEY_RIGHT);   // read by the lunge's frame 8
+    tapKeyAt(10, KEY_SPACE);  // read by the lunge's frame 11
+    stopAtFrame(14);          // still on the way to the enemy
+    int32_t result = 0;
+    try {
+        runBattle(result);
+        ADD_FAILURE() << "the battle ended";
+    } catch (const FrameLimitReached&) {
+    }
+    EXPECT_EQ(selectedMember, 2);
+    EXPECT_EQ(party[2].ready, 1);
+    EXPECT_EQ(party[2].gauge, 12);  // the pass's tick and the extra tick of member 1's space
+    EXPECT_EQ(enemies[1].hp, 500);  // the blow has not landed yet
+}
+
+TEST_F(BattleLoopTest, AttackTakesReadyFromTheHighlightedMemberWhoseGaugeIsZero)
+{
+    party[2].gauge = 99;  // ready through the extra tick of member 1's space, with gauge 0
+    addPassClock();
+    placeEnemy(1, 500, 0, 0, NEVER, 5, 1);
+    tapKeyAt(0, KEY_SPACE);  // Attack
+    tapKeyAt(4, KEY_SPACE);  // the enemy; the lunge starts after frame 5
+    tapKeyAt(7, KEY_RIGHT);  // member 2 takes the highlight during the lunge
+    const std::vector<PassState> passes = runPasses(3);
+
+    EXPECT_EQ(passes[1].selectedMember, 2);
+    EXPECT_EQ(passes[1].party[2].ready, 0);
+    EXPECT_EQ(passes[1].party[2].gauge, 0);
+    EXPECT_EQ(passes[1].party[1].ready, 0);
+    EXPECT_EQ(passes[3].party[2].gauge, 2);
+    EXPECT_EQ(passes[3].party[2].ready, 0);
+    EXPECT_LT(enemies[1].hp, 500);
+}
+
+TEST_F(BattleLoopTest, MembersTwoAndThreeKeepGaugesAndReadyFlagsIntoTheNextBattle)
+{
+    placeEnemy(1, 5, 0, 0, NEVER, 5, 1);
+    party[2].gauge = 30;
+    party[3].gauge = 70;
+    party[3].ready = 1;
+    tapKeyAt(0, KEY_SPACE);
+    tapKeyAt(4, KEY_SPACE);
+    int32_t result = 0;
+    runBattle(result);
+    ASSERT_EQ(result, 1);
+    ASSERT_EQ(party[1].ready, 0);
+    const int32_t gauge2 = party[2].gauge, gauge3 = party[3].gauge, counter = enemies[1].actionCounter;
+    ASSERT_GT(gauge2, 30);
+    ASSERT_LT(gauge3, 100);
+
+    // The next battle, set up the way the enemy command does it: the counter is not touched.
+    enemies[1].alive = 1;
+    enemies[1].hp = 5;
+    objects[10].sprite = 3;
+    selectedMember = 3;
+    selectedCommand = 3;
+    stopAtFrame(framesPresented() + 1);
+    try {
+        runBattle(result);
+        ADD_FAILURE() << "the second battle ended";
+    } catch (const FrameLimitReached&) {
+    }
+    EXPECT_EQ(party[1].ready, 1);
+    EXPECT_EQ(party[2].ready, 0);
+    EXPECT_EQ(party[2].gauge, gauge2 + 1);
+    EXPECT_EQ(party[3].ready, 1);
+    EXPECT_EQ(party[3].gauge, gauge3 + 1);
+    EXPECT_EQ(selectedMember, 1);
+    EXPECT_EQ(selectedCommand, 1);
+    EXPECT_EQ(enemies[1].actionCounter, counter + 1);
+}
+
+TEST_F(BattleLoopTest, BattleWithFiguresOffTheObjectTableIsFoughtAndWon)
+{
+    party[1].objectRow = 500;
+    party[2].objectRow = -500;
+    emptyPlace(3);
+    placeEnemy(1, 5, 0, 0, NEVER, 5, 1);
+    enemies[1].objectRow = 1000;
+    placeEnemy(2, 1, 0, 0, NEVER, 6, 1);
+    enemies[2].objectRow = -256;
+    tapKeyAt(0, KEY_SPACE);
+    tapKeyAt(4, KEY_SPACE);  // enemy 1
+    party[2].ready = 1;
+    tapKeyAt(10, KEY_SPACE);  // member 2, highlighted after member 1's action
+    tapKeyAt(14, KEY_SPACE);  // enemy 2
+    int32_t result = 0;
+    stopAtFrame(400);
+    runBattle(result);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(enemies[1].alive, 0);
+    EXPECT_EQ(enemies[2].alive, 0);
+}
+
+TEST_F(BattleLoopTest, BattleWithOnlyEmptyPlacesIsLostAndEndsTheGame)
+{
+    emptyPlace(1);
+    emptyPlace(2);
+    emptyPlace(3);
+    placeEnemy(1, 5, 0, 0, NEVER, 5, 1);
+    int32_t result = 0;
+    EXPECT_EXIT(runBattle(result), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
