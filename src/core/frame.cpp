@@ -3,8 +3,12 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "game/shutdown.hpp"  // a quit request ends the game from whatever loop is running
 #include "platform/clock.hpp"
 
 namespace {
@@ -22,6 +26,21 @@ void setFrameRate(int32_t fps)
     framePeriodMs = roundToInt(1.0 / fps * 1000.0);
 }
 
+void endGameIfQuitRequested()
+{
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0) shutdownGame();
+}
+
+void sleepUntil(double seconds)
+{
+    for (double left = seconds - secondsNow(); left > 0; left = seconds - secondsNow()) {
+        SDL_PumpEvents();
+        endGameIfQuitRequested();
+        platformDelay(static_cast<uint32_t>(std::clamp(std::ceil(left * 1000.0), 1.0, 100.0)));
+    }
+}
+
 void presentFrame()
 {
     if (videoReady == 0) return;
@@ -29,6 +48,7 @@ void presentFrame()
     ++platform.framesPresented;
     if (platform.frameObserver) platform.frameObserver(platform.framesPresented);
     SDL_PumpEvents();
+    endGameIfQuitRequested();
 
     // The deadline moves only on a call that does not wait, so at most every other call waits.
     // The comparison is made on the wrapped difference, which is the signed comparison while the

@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include "core/state.hpp"
+#include "game/shutdown.hpp"  // a quit request ends the game from whatever loop reads keys
 #include "platform/clock.hpp"
 
 namespace {
@@ -28,7 +29,10 @@ void drainEvents()
             setHeld(328, event.motion.yrel < 0);
             setHeld(329, event.motion.yrel > 0);
             break;
-        default: break;  // the window's close request too: the game ends only by its own exits
+        // The window's close request (and SIGINT and SIGTERM, which SDL turns into it) ends the
+        // game as the menus' Exit does: a player, a logout or a shutdown expects the program to go.
+        case SDL_QUIT: shutdownGame();
+        default: break;
         }
     }
 }

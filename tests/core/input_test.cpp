@@ -85,15 +85,18 @@ TEST_F(InputTest, MouseButtonsAndMotionLandInTheirEntries)
     EXPECT_EQ(readKeyPress(), 321);  // the motion entries are skipped, the click reported
 }
 
-TEST_F(InputTest, WindowCloseRequestIsDropped)
+TEST_F(InputTest, WindowCloseRequestEndsTheGameWhenKeysAreRead)
 {
-    SDL_Event quit{};
-    quit.type = SDL_QUIT;
-    SDL_PushEvent(&quit);
-    pushKey(KEY_LEFT, true);
-    EXPECT_EQ(pollInput(KEY_LEFT), -1);
-    SDL_Event left;
-    EXPECT_EQ(SDL_PollEvent(&left), 0);  // the queue was emptied, the game goes on
+    EXPECT_EXIT(
+        {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            pushKey(KEY_LEFT, true);
+            SDL_PushEvent(&quit);
+            pollInput(KEY_LEFT);
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(InputTest, ReadKeyTextGivesTheCodeModulo256)

@@ -8,7 +8,7 @@ WORK=$(mktemp -d /tmp/vale_e2e_XXXXXX)
 GAME_PID=""
 XVFB_PID=""
 
-# SDL turns SIGTERM into a quit event, which the game drops: only SIGKILL stops it.
+# SIGKILL, so that a game stuck in any state is gone at the end of a test.
 cleanup() {
   [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
   [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
