@@ -11,6 +11,8 @@
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "platform/file_replace.hpp"
+#include "platform/paths.hpp"
 
 namespace {
 
@@ -167,9 +169,10 @@ void saveGame(int32_t slot)
 {
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
     transferSave<STORE>(bytes.data());
-    FileHandle file = openRecordFile(saveFilePath(slot));
-    writeBytes(file, bytes.data(), SAVE_FILE_SIZE);
-    closeFile(file);
+    // The slot is replaced whole: a kill or a power cut during a save leaves the old save or the
+    // new one. A longer file written by other means keeps its bytes past the save, as it did when
+    // saves were written in place; a failed save leaves the slot untouched.
+    replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE);
 }
 
 void loadGame(int32_t slot)

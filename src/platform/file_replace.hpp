@@ -1,0 +1,12 @@
+// Replacing a file whole, so that a kill or a power cut leaves the old contents or the new ones,
+// never a mix. Called by the save files.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+// Writes head to a temporary file beside path, followed by the bytes of the present file from
+// byte keepTailFrom on (when it is longer), flushes it to the disk and renames it over path.
+// Returns false, leaving path as it was, when the folder is missing, path exists but cannot be
+// written, or any step fails. path is spelled as this system spells it.
+bool replaceFile(const std::string& path, const void* head, size_t headSize, long long keepTailFrom);
