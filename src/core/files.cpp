@@ -158,6 +158,8 @@ bool atEndOfFile(FileHandle handle)
 {
     OpenFile* file = openSlot(handle);
     if (!file) return true;
+    // A file cut short while it is read (an editor saving it) ends where the reads find nothing.
+    if (std::feof(file->stream)) return true;
     long position = std::ftell(file->stream);
     return position < 0 || static_cast<long long>(position) >= file->sizeAtOpen;
 }

@@ -54,6 +54,9 @@ constexpr int MAX_OPEN_FILES = 255;
 constexpr int TEXT_FIELD_LIMIT = 1024;
 constexpr int INT_FIELD_LIMIT = 11;
 constexpr uint32_t MODE_FLAGS_ALWAYS = 0x6004;
+// The largest screen width or height asked of SDL: within its 16-bit size fields, and a screen of
+// 16384 x 16384 x 32 bits is already a gigabyte.
+constexpr int32_t MAX_SCREEN_EXTENT = 16384;
 
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_RETURN = 13;

@@ -69,8 +69,11 @@ void initDisplay()
     SDL_Init(SDL_INIT_VIDEO);
     modeFlags |= MODE_FLAGS_ALWAYS;
     // A width or height of 0 goes to SDL as it stands: choosing the size is then SDL's business.
+    // A negative size, or one past MAX_SCREEN_EXTENT, is never asked for: SDL keeps sizes in
+    // 16-bit fields and overruns its own buffers with larger ones. It takes the failed-mode path.
     platform.lastModeRequest = {xres, yres, depth, modeFlags};
-    screenSurface = SDL_SetVideoMode(xres, yres, depth, modeFlags);
+    const bool sizeFits = xres >= 0 && yres >= 0 && xres <= MAX_SCREEN_EXTENT && yres <= MAX_SCREEN_EXTENT;
+    screenSurface = sizeFits ? SDL_SetVideoMode(xres, yres, depth, modeFlags) : nullptr;
     if (!screenSurface) {
         debugPrint("There was an error initilizing with SDL!");
         debugPrint("Parameters");

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <vector>
 
+#include "core/diagnostics.hpp"
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -172,7 +173,9 @@ void saveGame(int32_t slot)
     // The slot is replaced whole: a kill or a power cut during a save leaves the old save or the
     // new one. A longer file written by other means keeps its bytes past the save, as it did when
     // saves were written in place; a failed save leaves the slot untouched.
-    replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE);
+    // The player is told nothing; a developer with diagnostics on sees the slot that failed.
+    if (!replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
+        debugPrint("Could not save " + saveFilePath(slot));
 }
 
 void loadGame(int32_t slot)

@@ -51,6 +51,12 @@ SDL_Surface* loadImage(const std::string& path)
     // always names the path with ".bmp" after it.
     SDL_RWops* stream = SDL_RWFromFile(platformPath(path).c_str(), "rb");
     SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    // SDL hands back a surface for a header whose height is -2147483648, with no pixels behind
+    // it: an image that is not at least one pixel each way has failed to load.
+    if (loaded && (loaded->w <= 0 || loaded->h <= 0)) {
+        SDL_FreeSurface(loaded);
+        loaded = nullptr;
+    }
     if (!loaded) {
         std::fputs((path + ".bmp failed to load!\n").c_str(), stdout);
         std::fflush(stdout);

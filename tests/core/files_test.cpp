@@ -125,6 +125,24 @@ TEST_F(FilesTest, EndIsTheSizeMeasuredAtOpen)
     closeFile(h);
 }
 
+TEST_F(FilesTest, AFileCutShortWhileItIsReadEndsWhereTheReadsFindNothing)
+{
+    std::string fields;
+    for (int i = 0; i < 20000; ++i) fields += "field" + std::to_string(i) + "\n";
+    writeFile("script1", fields);
+    FileHandle h = openTextFile("script1");
+    EXPECT_EQ(readTextField(h), "field0");
+    std::filesystem::resize_file(gameDir + "/script1", 10);  // an editor saving a shorter file
+    long long reads = 0;
+    while (!atEndOfFile(h) && reads < 1000000) {
+        readTextField(h);
+        ++reads;
+    }
+    EXPECT_TRUE(atEndOfFile(h));
+    EXPECT_LT(reads, 20000);
+    closeFile(h);
+}
+
 TEST_F(FilesTest, FieldsStopAtTheirLimits)
 {
     std::string line(1030, 'q');

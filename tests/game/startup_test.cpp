@@ -148,6 +148,19 @@ TEST_F(StartupProcessTest, FailedModeReportsTheRequestAndExitsWithZero)
               "Press any key to continue\n");
 }
 
+TEST_F(StartupProcessTest, AModeTooLargeForSdlTakesTheFailedModePath)
+{
+    writeStartupFiles();
+    writeFile("config.cfg", "xres, 99999999999\nyres, 99999999999\n");
+    ProcessResult r = run("VALE_DEBUG=1");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Resolution: 2147483647 x 2147483647\n"), std::string::npos) << r.output;
+    writeFile("config.cfg", "xres, -640\nyres, 480\n");
+    r = run("VALE_DEBUG=1");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Resolution: -640 x 480\n"), std::string::npos) << r.output;
+}
+
 TEST_F(StartupProcessTest, WidthWithoutHeightGetsNoDefault)
 {
     writeStartupFiles();

@@ -76,7 +76,10 @@ TEST_F(SaveCrashTest, AFailedSaveLeavesTheSlotAsItWas)
     EXPECT_EQ(readFile("save/save1.sav"), old);
 
     std::filesystem::remove_all(gameDir + "/save");
+    debugOutput = true;  // the failure is said on standard output under diagnostics only
+    testing::internal::CaptureStdout();
     saveGame(1);  // no save folder: nothing is written, nothing is made
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not save .\\save\\save1.sav\n");
     EXPECT_FALSE(std::filesystem::exists(gameDir + "/save"));
 }
 

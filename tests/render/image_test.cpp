@@ -164,6 +164,21 @@ TEST_F(ImageTest, ImageThatCannotLoadPrintsItsLineAndEndsTheGame)
     writeFile("data/broken.bmp", "BM not really a bitmap");
     EXPECT_EXIT(loadWithOutputOnStderr("data/broken.bmp"), ::testing::ExitedWithCode(0),
                 "^data/broken\\.bmp\\.bmp failed to load!\n$");
+    // A header whose height is -2147483648 (or 0) gives SDL a surface without pixels:
+    // such an image has failed to load too.
+    for (int32_t height : {INT32_MIN, 0}) {
+        std::string header = "BM";
+        auto put = [&header](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) header += static_cast<char>((v >> (8 * i)) & 255);
+        };
+        put(54, 4), put(0, 4), put(54, 4);
+        put(40, 4), put(400, 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(24, 2);
+        for (int i = 0; i < 6; ++i) put(0, 4);
+        writeFile("pics/bad.bmp", header);
+        EXPECT_EXIT(loadWithOutputOnStderr(".\\pics\\bad.bmp"), ::testing::ExitedWithCode(0),
+                    "^\\.\\\\pics\\\\bad\\.bmp\\.bmp failed to load!\n$")
+            << height;
+    }
 }
 
 TEST_F(ImageTest, PlotPixelFillsOneTwoByTwoBlockInThePaletteColour)
