@@ -9,14 +9,18 @@
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "menu/inventory.hpp"
+#include "menu/title_menu.hpp"
 
 void commandGiveitem(const std::string& line, Execution&)
 {
     giveItem(toLowerAscii(wordOf(line, 2)), numberWord(line, 3));
 }
 
-// The title menu arrives with the menus; until then the line does nothing.
-void commandStartmenu(const std::string&, Execution&) {}
+// The next line runs once the title menu has played a new game from entry 1 or loaded a slot.
+void commandStartmenu(const std::string&, Execution&)
+{
+    titleMenu();
+}
 
 // The experience is kept as written, fraction and all; the levels follow, then the refill.
 void commandSetexperience(const std::string& line, Execution& execution)
