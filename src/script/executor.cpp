@@ -1,5 +1,6 @@
 // The executor of script lines: word rule, argument helpers, the command table in dispatch order.
-// runScript hands it the line range of an entry; the developer console looks handlers up here.
+// runScript hands it the line range of an entry; the developer console's own table points at the
+// same handlers.
 #include "script/executor.hpp"
 
 #include "core/frame.hpp"

@@ -13,7 +13,12 @@ struct Execution {
     FileHandle handle = 0;
     std::string dialogueLines[5];  // top row of the dialogue box first
     int32_t followerRow = 0;
-    bool ended = false;  // set by `if ... end`: the lines stop at once
+    // Set by `if ... end` (and the console's `exit`): the lines stop at once; at the console the
+    // console closes.
+    bool ended = false;
+    // The lines are typed at the developer console: the few handlers whose console form differs
+    // (norain, the camera commands, move, pause, chfile, script) take their console branch.
+    bool atConsole = false;
 };
 
 // One command: the whole line as written (the command word included) and the execution it runs in.

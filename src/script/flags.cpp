@@ -1,5 +1,6 @@
 // Story flags (15 to a word of flagWords) and the commands that set, test and branch on them,
-// run nested entries and re-point the activated object. Called through the command table.
+// run nested entries and re-point the activated object. Called through the script's and the
+// developer console's command tables.
 #include "script/flags.hpp"
 
 #include "console/console.hpp"
@@ -71,9 +72,16 @@ void commandIf(const std::string& line, Execution& execution)
     addConsoleMessage("IF encounter:" + formatInt(flagWord(n)) + formatInt(flagBit(n)) + formatInt(testFlag(n)));
 }
 
-void commandScript(const std::string& line, Execution&)
+void commandScript(const std::string& line, Execution& execution)
 {
-    runScript(numberWord(line, 2));
+    if (!execution.atConsole) {
+        runScript(numberWord(line, 2));
+        return;
+    }
+    // The console reads the entry from the line's 7th character on, and reports when it is done.
+    const int32_t entry = roundToInt(parseNumber(restOfLine(line)));
+    runScript(entry);
+    addConsoleMessage("Finished script" + formatInt(entry));
 }
 
 void commandChgme(const std::string& line, Execution&)

@@ -14,7 +14,10 @@ void setFlag(int32_t n, int32_t value);
 int32_t testFlag(int32_t n);
 
 void commandBool(const std::string& line, Execution& execution);
-// On a held test: `script` runs the entry, `end` sets execution.ended (nothing more is written).
+// On a held test: `script` runs the entry, `end` sets execution.ended (nothing more is written),
+// which at the console closes the console.
 void commandIf(const std::string& line, Execution& execution);
+// At the console the entry is the number in the line from its 7th character on, and
+// "Finished script" + entry follows the run.
 void commandScript(const std::string& line, Execution& execution);
 void commandChgme(const std::string& line, Execution& execution);

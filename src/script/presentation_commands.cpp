@@ -97,10 +97,11 @@ void commandPscrl(const std::string& line, Execution&)
 void commandRain(const std::string&, Execution&) { weatherMode = 1; }
 void commandSnow(const std::string&, Execution&) { weatherMode = 2; }
 
-void commandNorain(const std::string&, Execution&)
+void commandNorain(const std::string&, Execution& execution)
 {
     weatherMode = 0;
-    clearParticles();
+    // At the console the drops already falling fall on until they leave the screen or run out.
+    if (!execution.atConsole) clearParticles();
 }
 
 void commandNight(const std::string&, Execution&) { nightMode = 1; }
@@ -111,13 +112,14 @@ void commandObjectshadows(const std::string& line, Execution&)
     objectShadows = numberWord(line, 2);
 }
 
-void commandPause(const std::string& line, Execution&)
+void commandPause(const std::string& line, Execution& execution)
 {
     const int32_t seconds = roundToInt(parseNumber(restOfLine(line)));
-    const double until = secondsNow() + seconds;
+    // The console counts from the nearest whole second, so its wait may be up to half a second
+    // shorter or longer than asked.
+    const double start = execution.atConsole ? roundToInt(secondsNow()) : secondsNow();
     // The screen keeps the last presented frame; sleeping instead of spinning changes nothing else.
-    for (double left = until - secondsNow(); left > 0; left = until - secondsNow())
-        platformDelay(static_cast<uint32_t>(std::clamp(std::ceil(left * 1000.0), 1.0, 1000.0)));
+    sleepUntil(start + seconds);
 }
 
 void commandMusic(const std::string& line, Execution&)

@@ -22,11 +22,12 @@ void commandFulsp(const std::string& line, Execution& execution);
 void commandPscrl(const std::string& line, Execution& execution);
 void commandRain(const std::string& line, Execution& execution);
 void commandSnow(const std::string& line, Execution& execution);
+// Clears the falling particles too, except at the console.
 void commandNorain(const std::string& line, Execution& execution);
 void commandNight(const std::string& line, Execution& execution);
 void commandDay(const std::string& line, Execution& execution);
 void commandObjectshadows(const std::string& line, Execution& execution);
-// Neither draws nor takes events while it waits.
+// Neither draws nor takes events while it waits; the console counts from a whole second.
 void commandPause(const std::string& line, Execution& execution);
 void commandMusic(const std::string& line, Execution& execution);
 // gradient, stpal and sleep take their arguments and change nothing.

@@ -10,6 +10,7 @@
 #include "core/text.hpp"
 #include "render/map_view.hpp"
 #include "render/text.hpp"
+#include "render/weather.hpp"
 #include "script/presentation_commands.hpp"
 #include "world/map_file.hpp"
 #include "world/motion.hpp"
@@ -30,6 +31,20 @@ int32_t negated(int32_t value)
 int32_t restNumber(const std::string& line)
 {
     return roundToInt(parseNumber(restOfLine(line)));
+}
+
+// A camera variable set from a line. A script gives the view position and the variable holds its
+// negative. The console shows the stored value for 0 (so 0 cannot be entered there), and takes
+// the limits in their stored form; its pvpx and pvpy negate as the script does.
+void setCameraVariable(Execution& execution, int32_t value, int32_t& variable, const char* name, bool storedForm)
+{
+    if (!execution.atConsole) {
+        variable = negated(value);
+    } else if (value == 0) {
+        addConsoleMessage(std::string(name) + " is " + formatInt(variable));
+    } else {
+        variable = storedForm ? value : negated(value);
+    }
 }
 
 // The standing frame (frame 1) of the object's person in one direction.
@@ -95,7 +110,7 @@ void commandSpriteundersprite(const std::string& line, Execution&)
     objects[a].cellY = wrapped(objects[b].cellY + 1LL);
 }
 
-void commandMove(const std::string& line, Execution&)
+void commandMove(const std::string& line, Execution& execution)
 {
     const int32_t row = numberWord(line, 2);
     const int32_t steps = numberWord(line, 3);
@@ -107,6 +122,10 @@ void commandMove(const std::string& line, Execution&)
         if (row == focusObject) focusCamera(focusObject);
         refreshView();
     }
+    // "Steps" follows the number without a space: the console has always written it so.
+    if (execution.atConsole)
+        addConsoleMessage("Object " + formatInt(row) + " moved " + formatInt(steps) + "Steps in the direction of (" +
+                          formatInt(dx) + ", " + formatInt(dy) + ")");
 }
 
 void commandDualmove(const std::string& line, Execution&)
@@ -167,13 +186,26 @@ void commandRunbeside(const std::string& line, Execution& execution)
     }
 }
 
-void commandChfile(const std::string& line, Execution&)
+void commandChfile(const std::string& line, Execution& execution)
 {
-    const int32_t map = roundToInt(parseNumber(trimLeft(trimRight(wordOf(line, 2)))));
+    const std::string word = wordOf(line, 2);
+    const int32_t map = roundToInt(parseNumber(trimLeft(trimRight(word))));
     blankScreenFor(-2, -2, -2, 32);
     loadMap(map);
+    if (!execution.atConsole) {
+        focusCamera(PLAYER_ROW);
+        refreshView();
+        return;
+    }
+    // The console reports its progress between the steps of the same redraw.
+    addConsoleMessage("Changed File to " + word);
     focusCamera(PLAYER_ROW);
-    refreshView();
+    updateVisibleRange();
+    drawMap();
+    addConsoleMessage("Everything Drawn");
+    drawObjects();
+    applyWeather();
+    presentFrame();
 }
 
 void commandFocus(const std::string&, Execution&)
@@ -182,12 +214,32 @@ void commandFocus(const std::string&, Execution&)
     focusCamera(focusObject);
 }
 
-void commandPvpx(const std::string& line, Execution&) { PvPVarX = negated(numberWord(line, 2)); }
-void commandPvpy(const std::string& line, Execution&) { PvPVarY = negated(restNumber(line)); }
-void commandPminx(const std::string& line, Execution&) { minimumpx = negated(restNumber(line)); }
-void commandPminy(const std::string& line, Execution&) { minimumpy = negated(restNumber(line)); }
-void commandPmaxx(const std::string& line, Execution&) { maxpx = negated(restNumber(line)); }
-void commandPmaxy(const std::string& line, Execution&) { maxpy = negated(restNumber(line)); }
+// pvpx reads word 2 and the others the rest of the line, at the console too: both read a line that
+// starts with a number as that number.
+void commandPvpx(const std::string& line, Execution& execution)
+{
+    setCameraVariable(execution, numberWord(line, 2), PvPVarX, "PvPVarX", false);
+}
+void commandPvpy(const std::string& line, Execution& execution)
+{
+    setCameraVariable(execution, restNumber(line), PvPVarY, "PvPVarY", false);
+}
+void commandPminx(const std::string& line, Execution& execution)
+{
+    setCameraVariable(execution, restNumber(line), minimumpx, "minimumpx", true);
+}
+void commandPminy(const std::string& line, Execution& execution)
+{
+    setCameraVariable(execution, restNumber(line), minimumpy, "minimumpy", true);
+}
+void commandPmaxx(const std::string& line, Execution& execution)
+{
+    setCameraVariable(execution, restNumber(line), maxpx, "maxpx", true);
+}
+void commandPmaxy(const std::string& line, Execution& execution)
+{
+    setCameraVariable(execution, restNumber(line), maxpy, "maxpy", true);
+}
 
 void commandDrawall(const std::string&, Execution&)
 {

@@ -14,14 +14,17 @@ void commandFaceleft(const std::string& line, Execution& execution);
 void commandFaceright(const std::string& line, Execution& execution);
 void commandSpecial(const std::string& line, Execution& execution);
 void commandSpriteundersprite(const std::string& line, Execution& execution);
-// One presented frame per step.
+// One presented frame per step; at the console a message after the walk.
 void commandMove(const std::string& line, Execution& execution);
 void commandDualmove(const std::string& line, Execution& execution);
 // Uses and updates execution.followerRow.
 void commandRunbeside(const std::string& line, Execution& execution);
+// 33 blank frames, the map, the camera on the player and one presented frame; at the console
+// with the messages "Changed File to " + word 2 and "Everything Drawn" along the way.
 void commandChfile(const std::string& line, Execution& execution);
 void commandFocus(const std::string& line, Execution& execution);
-// The six camera commands store minus the view position the script gives.
+// The six camera commands store minus the view position the script gives. At the console 0 asks
+// for the stored value ("PvPVarX is -120"), and the four limits store the value as typed.
 void commandPvpx(const std::string& line, Execution& execution);
 void commandPvpy(const std::string& line, Execution& execution);
 void commandPminx(const std::string& line, Execution& execution);

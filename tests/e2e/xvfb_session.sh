@@ -56,10 +56,11 @@ stop_game() {
   GAME_PID=""
 }
 
-# game_window: the id of the window titled "Oath of the Vale", waiting up to 30 s
+# game_window: the id of the window titled "Oath of the Vale", waiting up to 90 s (a sanitizer
+# build started for the first time on a busy machine can be slow to open its window)
 game_window() {
   local id=""
-  for _ in $(seq 300); do
+  for _ in $(seq 900); do
     id=$(xdotool search --name '^Oath of the Vale$' 2>/dev/null | head -n1)
     [ -n "$id" ] && break
     sleep 0.1

@@ -18,6 +18,7 @@
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "render/image.hpp"
+#include "sound/music.hpp"
 
 namespace {
 
@@ -78,6 +79,8 @@ void GameTest::SetUp()
 void GameTest::TearDown()
 {
     closeAllFiles();
+    // A test that started the game leaves the music device open; the next test starts without it.
+    if (platform.audioOpen) closeMusicDevice();
     for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface}) {
         if (*image) SDL_FreeSurface(*image);
         *image = nullptr;

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The real game in a real window, driven through the developer console: backquote opens it, lines
+# typed key by key save the game to slots 3 and 4 (the files show the console's flag and camera
+# limit), and quit ends the game with exit code 0. The game folder's script is replaced by one
+# whose opening entry loads the village and then runs another entry, whose autosave
+# (save/save9.sav, flag 30 set) marks the moment the walking view takes the keys.
+source "$(dirname "$0")/xvfb_session.sh"
+start_display
+
+SAVE_SIZE=130942
+FLAGS_AT=117069     # flag words 0 to 512, four bytes each
+SCALARS_AT=128761   # 29 scalar words, numbered from 1
+MINIMUMPX_WORD=14
+READY_FLAG=30       # set by entry 0 just before it hands over to the walking view
+CONSOLE_FLAG=40     # set at the console
+
+game=$(fresh_game console)
+autosave="$game/save/save9.sav"
+rm -f "$game"/save/*.sav
+cat > "$game/script1" <<'SCRIPT'
+entry 0
+setpeople 1 down 1 1
+setpeople 1 up 1 4
+playersprite 1 1
+player 1 hero
+player 2 none
+player 3 none
+pminx 0
+pminy 40
+pmaxx 560
+pmaxy 520
+chfile 1
+bool 30 = 1
+script 5
+end
+entry 5
+end
+The file goes on after the last entry.
+SCRIPT
+
+# word FILE AT: the little-endian int32 at byte AT of the file
+word() {
+  od -An -t d4 -j "$2" -N 4 "$1" 2>/dev/null | tr -d ' '
+}
+
+# flag_set FILE N: flag N is set in the save file
+flag_set() {
+  local n=$2
+  local w=$(( (2 * n + 15) / 30 ))   # n / 15 rounded to the nearest word
+  local b=$(( n % 15 ))
+  (( ($(word "$1" $((FLAGS_AT + 4 * w))) >> b) & 1 ))
+}
+
+complete() {
+  [ -f "$1" ] && [ "$(stat -c %s "$1")" = "$SAVE_SIZE" ]
+}
+
+# wait_for_save FILE: up to 10 s for the file to be whole
+wait_for_save() {
+  for _ in $(seq 100); do
+    complete "$1" && return 0
+    alive
+    sleep 0.1
+  done
+  return 1
+}
+
+alive() {
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$game/.out" 2>/dev/null)"
+}
+
+# Every key is held long enough for a frame to see it and let go well before it would repeat.
+tap() {
+  xdotool keydown "$1"
+  sleep 0.1
+  xdotool keyup "$1"
+  sleep 0.05
+}
+
+# type_line TEXT: the text key by key, then return
+type_line() {
+  local text=$1 i c
+  for (( i = 0; i < ${#text}; i++ )); do
+    c=${text:i:1}
+    case "$c" in
+      ' ') tap space ;;
+      '=') tap equal ;;
+      '-') tap minus ;;
+      *) tap "$c" ;;
+    esac
+  done
+  tap Return
+}
+
+start_game "$game"
+win=$(game_window)
+[ -n "$win" ] || fail "no window titled 'Oath of the Vale'"
+xdotool windowfocus "$win" 2>/dev/null
+xdotool mousemove --window "$win" 320 240 2>/dev/null
+
+ready=""
+for _ in $(seq 600); do
+  alive
+  if complete "$autosave" && flag_set "$autosave" $READY_FLAG; then
+    ready=1
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$ready" ] || fail "entry 0 did not hand over to the walking view within 60 s"
+sleep 1
+
+tap grave
+sleep 0.3
+type_line "savegame 3"
+wait_for_save "$game/save/save3.sav" || fail "savegame 3 wrote no save/save3.sav of $SAVE_SIZE bytes"
+flag_set "$game/save/save3.sav" $CONSOLE_FLAG && fail "flag $CONSOLE_FLAG is set in save3.sav before the console set it"
+echo "ok: the console opened with backquote and savegame 3 wrote save/save3.sav ($SAVE_SIZE bytes)"
+
+# A camera query changes nothing; a limit typed at the console is stored as typed (a script's
+# pminx 5 would store -5).
+type_line "pvpx 0"
+type_line "pminx 5"
+type_line "bool 40 = 1"
+type_line "savegame 4"
+wait_for_save "$game/save/save4.sav" || fail "savegame 4 wrote no save/save4.sav of $SAVE_SIZE bytes"
+flag_set "$game/save/save4.sav" $CONSOLE_FLAG || fail "flag $CONSOLE_FLAG is clear in save4.sav"
+minimumpx=$(word "$game/save/save4.sav" $((SCALARS_AT + 4 * (MINIMUMPX_WORD - 1))))
+[ "$minimumpx" = "5" ] || fail "minimumpx in save4.sav is $minimumpx, expected 5"
+echo "ok: bool 40 = 1 and pminx 5 typed at the console show in save/save4.sav"
+
+type_line "quit"
+for _ in $(seq 100); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 10 s after quit"
+wait "$GAME_PID"
+code=$?
+GAME_PID=""
+[ "$code" = "0" ] || fail "the game ended with exit code $code after quit"
+echo "ok: quit at the console ended the game with exit code 0"
