@@ -128,7 +128,9 @@ FileHandle openTextFile(const std::string& path)
 {
     FileHandle handle = freeHandle();
     if (handle == 0) return 0;
-    FILE* stream = std::fopen(platformPath(path).c_str(), "rb");
+    const std::string name = platformPath(path);
+    if (!openableAsFile(name)) return 0;
+    FILE* stream = std::fopen(name.c_str(), "rb");
     if (!stream) return 0;
     return registerStream(handle, stream, FILE_TEXT);
 }
@@ -183,6 +185,7 @@ FileHandle openRecordFile(const std::string& path)
     FileHandle handle = freeHandle();
     if (handle == 0) return 0;
     std::string name = platformPath(path);
+    if (!openableAsFile(name)) return 0;
     FILE* stream = std::fopen(name.c_str(), "r+b");
     if (!stream) stream = std::fopen(name.c_str(), "w+b");
     if (!stream) stream = std::fopen(name.c_str(), "rb");

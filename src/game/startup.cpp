@@ -91,7 +91,8 @@ void initDisplay()
         SDL_Quit();
         platformExit(1);
     }
-    gameFont = TTF_OpenFont(platformPath("data/vera.ttf").c_str(), 11);
+    const std::string fontPath = platformPath("data/vera.ttf");
+    gameFont = openableAsFile(fontPath) ? TTF_OpenFont(fontPath.c_str(), 11) : nullptr;
     if (!gameFont) {
         debugPrint("Font failed to load");
         waitForConsoleKey();

@@ -65,7 +65,8 @@ bool midiCloseDevice()
 bool midiOpenAndPlay(const std::string& path, const std::string& alias)
 {
     if (!platform.audioOpen || platform.openTune) return false;
-    Mix_Music* tune = Mix_LoadMUS(platformPath(path).c_str());
+    const std::string name = platformPath(path);
+    Mix_Music* tune = openableAsFile(name) ? Mix_LoadMUS(name.c_str()) : nullptr;
     if (!tune) return false;
     platform.openTune = tune;
     platform.openTuneAlias = alias;

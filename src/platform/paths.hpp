@@ -5,3 +5,8 @@
 
 // The path as this system spells it: every backslash becomes '/'. Called by every open.
 std::string platformPath(const std::string& gamePath);
+
+// False when something other than a plain file stands at the path (a named pipe, whose opening
+// would block the game, a folder, a device); true for a plain file and for nothing at all, where
+// the opening itself decides. path is spelled as this system spells it.
+bool openableAsFile(const std::string& path);

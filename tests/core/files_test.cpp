@@ -1,6 +1,6 @@
 // Field reading, end-of-file rules, handles and record files, on real files in the game folder.
 #include <gtest/gtest.h>
-
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -141,6 +141,17 @@ TEST_F(FilesTest, AFileCutShortWhileItIsReadEndsWhereTheReadsFindNothing)
     EXPECT_TRUE(atEndOfFile(h));
     EXPECT_LT(reads, 20000);
     closeFile(h);
+}
+
+TEST_F(FilesTest, ANamedPipeInPlaceOfAFileReadsAsMissingWithoutBlocking)
+{
+    ASSERT_EQ(mkfifo((gameDir + "/script1").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((gameDir + "/save/save1.sav").c_str(), 0644), 0);
+    FileHandle text = openTextFile("script1");
+    EXPECT_EQ(text, 0);
+    EXPECT_TRUE(atEndOfFile(text));
+    EXPECT_EQ(readTextField(text), "");
+    EXPECT_EQ(openRecordFile(".\\save\\save1.sav"), 0);
 }
 
 TEST_F(FilesTest, FieldsStopAtTheirLimits)

@@ -1,5 +1,6 @@
 // Tests of the image, sheet, palette and pixel primitives, read back from the screen's pixels.
 #include <SDL.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -179,6 +180,10 @@ TEST_F(ImageTest, ImageThatCannotLoadPrintsItsLineAndEndsTheGame)
                     "^\\.\\\\pics\\\\bad\\.bmp\\.bmp failed to load!\n$")
             << height;
     }
+    // A named pipe in place of a picture fails at once instead of blocking the game.
+    ASSERT_EQ(mkfifo((gameDir + "/pics/pipe.bmp").c_str(), 0644), 0);
+    EXPECT_EXIT(loadWithOutputOnStderr("pics/pipe.bmp"), ::testing::ExitedWithCode(0),
+                "^pics/pipe\\.bmp\\.bmp failed to load!\n$");
 }
 
 TEST_F(ImageTest, PlotPixelFillsOneTwoByTwoBlockInThePaletteColour)
