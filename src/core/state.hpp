@@ -181,6 +181,7 @@ struct GameState {
     int32_t selectedCommand;
     int32_t battleItemUses;
     int32_t scriptDepth;  // entries executing inside one another right now
+    int32_t scriptRuns;   // entries started since the outermost running one began
     uint32_t randomState; // the generator behind randomUnit
 };
 
@@ -247,6 +248,7 @@ inline auto& selectedMember = gameState.selectedMember;
 inline auto& selectedCommand = gameState.selectedCommand;
 inline auto& battleItemUses = gameState.battleItemUses;
 inline auto& scriptDepth = gameState.scriptDepth;
+inline auto& scriptRuns = gameState.scriptRuns;
 inline auto& randomState = gameState.randomState;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/diagnostics.hpp"
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -24,6 +25,14 @@ bool isTerminator(const std::string& line)
 
 void runScript(int32_t entry)
 {
+    // Past the budget of one outermost run, further entries are dropped, autosave and all.
+    if (scriptDepth == 0) scriptRuns = 0;
+    if (scriptRuns >= MAX_SCRIPT_RUNS) {
+        if (scriptRuns++ == MAX_SCRIPT_RUNS)
+            debugPrint("Script runs past " + formatInt(MAX_SCRIPT_RUNS) + " dropped from entry " + formatInt(entry));
+        return;
+    }
+    ++scriptRuns;
     saveGame(AUTOSAVE_SLOT);
     // A nested run beyond the bound is dropped after its autosave, as if the entry did not exist:
     // the entries already running go on with their next lines.

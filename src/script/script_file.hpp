@@ -8,6 +8,10 @@
 // file handle and a stack of nested loops; an entry that runs itself would otherwise exhaust both.
 constexpr int32_t MAX_SCRIPT_DEPTH = 32;
 
+// Entries that one outermost run (an activation, a trigger, the start) may start in all, itself
+// included. An entry that runs itself twice would otherwise make 2^32 runs, each with its autosave.
+constexpr int32_t MAX_SCRIPT_RUNS = 1000;
+
 // Autosaves to slot 9, finds the entry and executes it to its end. An entry without a header runs
 // nothing; a header without a terminator before the end of the file ends the game.
 void runScript(int32_t entry);

@@ -200,4 +200,26 @@ TEST_F(ScriptTest, EntriesRunningEachOtherStopAtTheDepthBound)
     EXPECT_EQ(openHandles(), 0);
 }
 
+TEST_F(ScriptTest, AnEntryRunningItselfTwiceStopsAtTheRunBudget)
+{
+    openScreen();
+    // Each run that gets past the depth bound presents one frame: without a budget the depth bound
+    // alone allows 2^32 runs.
+    writeScript("entry 500\npscrl 0 0 0 0\nscript 500\nscript 500\nend\n\n");
+    debugOutput = true;
+    testing::internal::CaptureStdout();
+    runScript(500);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Script runs past 1000 dropped from entry 500\n");
+    EXPECT_GT(framesPresented(), MAX_SCRIPT_DEPTH);
+    EXPECT_LT(framesPresented(), MAX_SCRIPT_RUNS);
+    EXPECT_EQ(scriptDepth, 0);
+    EXPECT_EQ(openHandles(), 0);
+
+    // The next activation has the whole budget again.
+    writeScript("entry 1\npscrl 0 0 0 0\nend\n\n");
+    const long long before = framesPresented();
+    runScript(1);
+    EXPECT_EQ(framesPresented(), before + 1);
+}
+
 }  // namespace
