@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "console/console.hpp"
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "game/main_loop.hpp"
@@ -76,6 +77,17 @@ TEST_F(QuitMainLoopTest, AQuitRequestEndsTheWalkingView)
                 if (pass == 5) pushQuitRequest();
                 mainLoopPass();
             }
+            std::exit(3);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(QuitMainLoopTest, AQuitRequestEndsTheOpenConsole)
+{
+    EXPECT_EXIT(
+        {
+            pushQuitRequest();
+            runDeveloperConsole();
             std::exit(3);
         },
         ::testing::ExitedWithCode(0), "");
