@@ -8,8 +8,8 @@
 
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // a quit request ends the game from whatever loop is running
 #include "platform/clock.hpp"
+#include "platform/process.hpp"
 
 namespace {
 
@@ -29,7 +29,13 @@ void setFrameRate(int32_t fps)
 void endGameIfQuitRequested()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0) shutdownGame();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0) endGameForQuitRequest();
+}
+
+void endGameForQuitRequest()
+{
+    if (platform.quitHandler) platform.quitHandler();
+    platformExit(0);
 }
 
 void sleepUntil(double seconds)

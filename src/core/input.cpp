@@ -3,8 +3,8 @@
 
 #include <SDL.h>
 
+#include "core/frame.hpp"
 #include "core/state.hpp"
-#include "game/shutdown.hpp"  // a quit request ends the game from whatever loop reads keys
 #include "platform/clock.hpp"
 
 namespace {
@@ -31,7 +31,7 @@ void drainEvents()
             break;
         // The window's close request (and SIGINT and SIGTERM, which SDL turns into it) ends the
         // game as the menus' Exit does: a player, a logout or a shutdown expects the program to go.
-        case SDL_QUIT: shutdownGame();
+        case SDL_QUIT: endGameForQuitRequest();
         default: break;
         }
     }

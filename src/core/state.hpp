@@ -271,11 +271,15 @@ struct ModeRequest {
 // Called by presentFrame after each flip with the number of frames presented so far.
 using FrameObserver = void (*)(long long frame);
 
+// The game's orderly way out, installed by start-up: the ground floor cannot name it.
+using QuitHandler = void (*)();
+
 struct PlatformState {
     bool virtualClock;         // ticks advance only through delays (tests)
     uint32_t virtualTicks;
     long long framesPresented;
     FrameObserver frameObserver;
+    QuitHandler quitHandler;   // shutdownGame once start-up has installed it
     ModeRequest lastModeRequest;  // what the last video mode request asked for
     bool audioOpen;
     _Mix_Music* openTune;        // the tune open under openTuneAlias; null when none

@@ -118,6 +118,7 @@ void setStartValues()
 void startGame()
 {
     debugOutput = debugRequested();
+    platform.quitHandler = shutdownGame;
     loadFontGlyphs();
     seedRandom(static_cast<int32_t>(secondsNow() / 3));
     setStartValues();

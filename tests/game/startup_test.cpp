@@ -17,6 +17,7 @@ TEST_F(StartupTest, StartGameSetsStartValuesOpensWindowAndEntersMainLoop)
     writeStartupFiles();
     writeFile("jrpg.pal", "1,2,3\n63,63,63\n");
     writeFile("config.cfg", "");
+    platform.quitHandler = nullptr;
     stopAtFrame(1);
     EXPECT_THROW(startGame(), FrameLimitReached);
 
@@ -41,6 +42,7 @@ TEST_F(StartupTest, StartGameSetsStartValuesOpensWindowAndEntersMainLoop)
     EXPECT_EQ(palette[0][1], 1);
     EXPECT_EQ(palette[1][3], 63);
     EXPECT_FALSE(debugOutput);
+    EXPECT_EQ(platform.quitHandler, &shutdownGame);
 
     const int fixedObjects[] = {1, 138, 139, 140};
     for (int i = 0; i < 4; ++i) {

@@ -14,6 +14,7 @@
 
 #include "core/files.hpp"
 #include "core/state.hpp"
+#include "game/shutdown.hpp"
 #include "game/startup.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
@@ -63,6 +64,7 @@ void GameTest::SetUp()
     platform = PlatformState{};
     setVirtualClock(true, 1000);
     platform.frameObserver = observeFrame;
+    platform.quitHandler = shutdownGame;  // as start-up installs it
     schedule.clear();
     frameLimit = 200000;  // no test runs this long; a loop that does is stopped
 
