@@ -13,6 +13,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -44,41 +45,11 @@ class BattleCommandsTest : public GameTest {
         for (int e = 1; e <= 3; ++e) placeEnemy(e, 2 + 3 * e, 1);
     }
 
-    // Glyphs whose first column spells the character code in its nine rows, the other five solid,
-    // so that a text can be read back from the screen.
-    static void useCodedFont()
-    {
-        for (int code = 33; code <= 90; ++code) {
-            fontGlyphs[1][code] = code;
-            for (int column = 2; column <= 6; ++column) fontGlyphs[column][code] = 0x1FF;
-        }
-    }
-
-    // The text of up to n characters drawn at logical (x, y) in the colour rgb; a character not
-    // drawn in that colour reads as a space, and trailing spaces are dropped.
-    std::string textAt(int y, int x, int n, uint32_t rgb)
-    {
-        std::string text;
-        for (int i = 1; i <= n; ++i) {
-            const int left = x + 7 * i + 1;
-            if (screenPixel(2 * (left + 1), 2 * (y + 4)) != rgb) {
-                text += ' ';
-                continue;
-            }
-            int code = 0;
-            for (int k = 0; k < 9; ++k)
-                if (screenPixel(2 * left, 2 * (y + k)) == rgb) code |= 1 << k;
-            text += static_cast<char>(code);
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-
     // The text over an objects row's figure (with the camera at 0).
     std::string textOver(int row, int n, uint32_t rgb)
     {
         const WorldObject& o = objects[row];
-        return textAt(roundToInt((o.cellY * 40 + o.offsetY) / 2.0), roundToInt((o.cellX * 40 + o.offsetX) / 2.0), n,
+        return screenTextAt(roundToInt((o.cellY * 40 + o.offsetY) / 2.0), roundToInt((o.cellX * 40 + o.offsetX) / 2.0), n,
                       rgb);
     }
 
@@ -311,8 +282,8 @@ TEST_F(BattleCommandsTest, MagicMenuShowsThePageOfFiveThatHoldsTheChoiceWithTheC
             const int n = page + i;
             const bool chosen = n == c.sel;
             const std::string name = toUpperAscii(blockName(n));
-            EXPECT_EQ(textAt(textRowY(13 + i), 0, 14, chosen ? GREEN : WHITE), name) << "row " << 13 + i;
-            EXPECT_EQ(textAt(textRowY(13 + i), 0, 14, chosen ? WHITE : GREEN), "") << "row " << 13 + i;
+            EXPECT_EQ(screenTextAt(textRowY(13 + i), 0, 14, chosen ? GREEN : WHITE), name) << "row " << 13 + i;
+            EXPECT_EQ(screenTextAt(textRowY(13 + i), 0, 14, chosen ? WHITE : GREEN), "") << "row " << 13 + i;
         }
 
         // The cursor figure stands just right of the chosen name, centred on its row.
@@ -339,8 +310,8 @@ TEST_F(BattleCommandsTest, MagicMenuAtLevelOneListsNamesButSpaceRunsBlockZero)
     int32_t m = 1;
     runUntilAfterKeys({}, [&m] { magicMenu(m); });
     for (int i = 1; i <= 5; ++i) {
-        EXPECT_EQ(textAt(textRowY(13 + i), 0, 14, WHITE), toUpperAscii(blockName(i))) << "row " << 13 + i;
-        EXPECT_EQ(textAt(textRowY(13 + i), 0, 14, GREEN), "") << "row " << 13 + i;
+        EXPECT_EQ(screenTextAt(textRowY(13 + i), 0, 14, WHITE), toUpperAscii(blockName(i))) << "row " << 13 + i;
+        EXPECT_EQ(screenTextAt(textRowY(13 + i), 0, 14, GREEN), "") << "row " << 13 + i;
     }
     const WorldObject& cursor = objects[CURSOR_ROW];
     const int top = cellPixel[cursor.cellY] + cursor.offsetY + PvPVarY;
@@ -459,7 +430,7 @@ TEST_F(BattleCommandsTest, ItemMenuShowsTheChoiceOnTopAndTheNextRowsUnderIt)
         for (int line = 0; line <= 5; ++line) {
             const int row = downs + line;
             const std::string expected = row <= 30 ? toUpperAscii(fixedTextValue(items[row].name)) : "";
-            EXPECT_EQ(textAt(textRowY(13 + line), 0, 20, line == 0 ? GREEN : WHITE), expected) << "text row " << 13 + line;
+            EXPECT_EQ(screenTextAt(textRowY(13 + line), 0, 20, line == 0 ? GREEN : WHITE), expected) << "text row " << 13 + line;
         }
     }
 }

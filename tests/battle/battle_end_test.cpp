@@ -15,6 +15,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -231,10 +232,7 @@ class BattleEndScreenTest : public BattleEndTest {
         BattleEndTest::SetUp();
         openScreen();
         useTestPalette();
-        for (int code = 33; code <= 90; ++code) {
-            fontGlyphs[1][code] = code;
-            for (int column = 2; column <= 6; ++column) fontGlyphs[column][code] = 0x1FF;
-        }
+        useCodedFont();
         writeSheet("data/back2x.bmp", 60);
         backSheet = loadImage("data/back2x.bmp");
         rememberedPvPVarX = rememberedPvPVarY = 1;  // the view update takes the whole screen

@@ -17,6 +17,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -43,10 +44,7 @@ class BattleScreenTest : public GameTest {
         openScreen();
         useTestPalette();
         setFrameRate(60);
-        for (int code = 33; code <= 90; ++code) {
-            fontGlyphs[1][code] = code;  // the first column spells the code, so text can be read back
-            for (int column = 2; column <= 6; ++column) fontGlyphs[column][code] = 0x1FF;
-        }
+        useCodedFont();
         writeSheet("data/back2x.bmp", 60);
         backSheet = loadImage("data/back2x.bmp");
         rememberedPvPVarX = rememberedPvPVarY = 1;  // the view update takes the whole screen

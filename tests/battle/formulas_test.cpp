@@ -19,6 +19,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -94,39 +95,11 @@ class FormulasTest : public GameTest {
         GameTest::TearDown();
     }
 
-    static void useCodedFont()
-    {
-        for (int code = 33; code <= 90; ++code) {
-            fontGlyphs[1][code] = code;
-            for (int column = 2; column <= 6; ++column) fontGlyphs[column][code] = 0x1FF;
-        }
-    }
-
-    // The text of up to n characters drawn at logical (x, y) in the colour rgb through the coded
-    // font; a character not drawn in that colour reads as a space, trailing spaces dropped.
-    std::string textAt(int y, int x, int n, uint32_t rgb)
-    {
-        std::string text;
-        for (int i = 1; i <= n; ++i) {
-            const int left = x + 7 * i + 1;
-            if (screenPixel(2 * (left + 1), 2 * (y + 4)) != rgb) {
-                text += ' ';
-                continue;
-            }
-            int code = 0;
-            for (int k = 0; k < 9; ++k)
-                if (screenPixel(2 * left, 2 * (y + k)) == rgb) code |= 1 << k;
-            text += static_cast<char>(code);
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-
     // The text over an objects row's figure, with the camera at 0.
     std::string textOver(int row, int n, uint32_t rgb)
     {
         const WorldObject& o = objects[row];
-        return textAt(roundToInt((o.cellY * 40 + o.offsetY) / 2.0), roundToInt((o.cellX * 40 + o.offsetX) / 2.0), n,
+        return screenTextAt(roundToInt((o.cellY * 40 + o.offsetY) / 2.0), roundToInt((o.cellX * 40 + o.offsetX) / 2.0), n,
                       rgb);
     }
 

@@ -17,6 +17,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -115,36 +116,6 @@ class GameMenuTest : public GameTest {
         objects[m].sprite = 2;
     }
 
-    // Glyphs whose first column spells the character code in its nine rows, the other five solid,
-    // so that a text can be read back from the screen.
-    static void useCodedFont()
-    {
-        for (int code = 33; code <= 90; ++code) {
-            fontGlyphs[1][code] = code;
-            for (int column = 2; column <= 6; ++column) fontGlyphs[column][code] = 0x1FF;
-        }
-    }
-
-    // The text of up to n characters drawn at logical (x, y) in the colour rgb; a character not
-    // drawn in that colour reads as a space, and trailing spaces are dropped.
-    std::string textAt(int y, int x, int n, uint32_t rgb)
-    {
-        std::string text;
-        for (int i = 1; i <= n; ++i) {
-            const int left = x + 7 * i + 1;
-            if (screenPixel(2 * (left + 1), 2 * (y + 4)) != rgb) {
-                text += ' ';
-                continue;
-            }
-            int code = 0;
-            for (int k = 0; k < 9; ++k)
-                if (screenPixel(2 * left, 2 * (y + k)) == rgb) code |= 1 << k;
-            text += static_cast<char>(code);
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-
     // Taps the keys four frames apart, each held for two frames, from the menu's second pass on
     // (key i is read by pass 4i + 2), and stops the menu `after` frames past the last tap.
     // False when the menu ended by itself before that.
@@ -174,10 +145,10 @@ class GameMenuTest : public GameTest {
         int current = 0;
         for (int c = 1; c <= 5; ++c) {
             const Header& h = headers[c - 1];
-            if (textAt(35, h.x, 5, COLOUR_1) == h.text) {
+            if (screenTextAt(35, h.x, 5, COLOUR_1) == h.text) {
                 if (current != 0) return 0;
                 current = c;
-            } else if (textAt(35, h.x, 5, GREY_24) != h.text) {
+            } else if (screenTextAt(35, h.x, 5, GREY_24) != h.text) {
                 return 0;
             }
         }
@@ -191,10 +162,10 @@ class GameMenuTest : public GameTest {
         int chosen = -1;
         for (int s = 0; s <= 4; ++s) {
             const std::string text = "SAVE " + std::to_string(s + 1);
-            if (textAt(ys[s], 35, 6, WHITE) == text) {
+            if (screenTextAt(ys[s], 35, 6, WHITE) == text) {
                 if (chosen != -1) return -1;
                 chosen = s;
-            } else if (textAt(ys[s], 35, 6, GREY_25) != text) {
+            } else if (screenTextAt(ys[s], 35, 6, GREY_25) != text) {
                 return -1;
             }
         }
@@ -205,7 +176,7 @@ class GameMenuTest : public GameTest {
     std::vector<std::string> summaryLines()
     {
         std::vector<std::string> lines;
-        for (int y = 120; y <= 195; y += 15) lines.push_back(textAt(y, 35, 34, COLOUR_1));
+        for (int y = 120; y <= 195; y += 15) lines.push_back(screenTextAt(y, 35, 34, COLOUR_1));
         return lines;
     }
 
@@ -306,20 +277,20 @@ TEST_F(GameMenuTest, StatsListsEveryMemberNotNamedNone)
             const PartyMember& m = party[i];
             const bool listed = toLowerAscii(trimLeft(c.names[i - 1])) != "none";
             const int y = 48 * i;
-            EXPECT_EQ(textAt(y + 4, 35, 8, GREEN), listed ? toUpperAscii(c.names[i - 1]) : "") << "member " << i;
-            EXPECT_EQ(textAt(y + 19, 35, 12, WHITE), listed ? "LEVEL:" + formatInt(m.level) : "") << "member " << i;
-            EXPECT_EQ(textAt(y + 32, 35, 12, WHITE), listed ? "EXP:" + formatReal(m.experience) : "")
+            EXPECT_EQ(screenTextAt(y + 4, 35, 8, GREEN), listed ? toUpperAscii(c.names[i - 1]) : "") << "member " << i;
+            EXPECT_EQ(screenTextAt(y + 19, 35, 12, WHITE), listed ? "LEVEL:" + formatInt(m.level) : "") << "member " << i;
+            EXPECT_EQ(screenTextAt(y + 32, 35, 12, WHITE), listed ? "EXP:" + formatReal(m.experience) : "")
                 << "member " << i;
-            EXPECT_EQ(textAt(y + 4, 180, 12, WHITE), listed ? "HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp) : "")
+            EXPECT_EQ(screenTextAt(y + 4, 180, 12, WHITE), listed ? "HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp) : "")
                 << "member " << i;
-            EXPECT_EQ(textAt(y + 19, 180, 12, WHITE),
+            EXPECT_EQ(screenTextAt(y + 19, 180, 12, WHITE),
                       listed ? "MP:" + formatInt(m.mp) + "/" + formatInt(m.maxMp) : "")
                 << "member " << i;
         }
     }
     setFixedText(party[1].name, "ana");
     ASSERT_TRUE(runMenu({}));
-    EXPECT_EQ(textAt(80, 35, 12, WHITE), "EXP:150.5");
+    EXPECT_EQ(screenTextAt(80, 35, 12, WHITE), "EXP:150.5");
 }
 
 TEST_F(GameMenuTest, ItemsListTheChosenRowFirstWithinRowsZeroToThirty)
@@ -353,8 +324,8 @@ TEST_F(GameMenuTest, ItemsListTheChosenRowFirstWithinRowsZeroToThirty)
             const int k = c.top + j;
             const int y = 52 + 15 * j;
             const std::string row = k <= 30 ? "R" + std::to_string(k) + "     " + std::to_string(k + 1) : "";
-            EXPECT_EQ(textAt(y, 35, 12, j == 0 ? GREEN : GREY_19), row) << "line " << j;
-            EXPECT_EQ(textAt(y, 35, 12, j == 0 ? GREY_19 : GREEN), "") << "line " << j;
+            EXPECT_EQ(screenTextAt(y, 35, 12, j == 0 ? GREEN : GREY_19), row) << "line " << j;
+            EXPECT_EQ(screenTextAt(y, 35, 12, j == 0 ? GREY_19 : GREEN), "") << "line " << j;
         }
     }
 }
@@ -389,8 +360,8 @@ TEST_F(GameMenuTest, MagicChoosesAmongTheMembersDrawnAndShowsOnlyTheChosenBlockN
         ASSERT_EQ(currentColumn(), 3);
         for (int i = 1; i <= 3; ++i) {
             const bool listed = std::string(c.names[i - 1]) != "none";
-            EXPECT_EQ(textAt(30 * i + 22, 35, 8, GREEN), listed ? toUpperAscii(c.names[i - 1]) : "") << "member " << i;
-            EXPECT_EQ(textAt(30 * i + 37, 35, 14, WHITE), i == c.chosen ? blockNames[i - 1] : "") << "member " << i;
+            EXPECT_EQ(screenTextAt(30 * i + 22, 35, 8, GREEN), listed ? toUpperAscii(c.names[i - 1]) : "") << "member " << i;
+            EXPECT_EQ(screenTextAt(30 * i + 37, 35, 14, WHITE), i == c.chosen ? blockNames[i - 1] : "") << "member " << i;
         }
     }
 }
@@ -439,9 +410,9 @@ TEST_F(GameMenuTest, ExitChoosesNoFirstAndSwapsWithUpAndDown)
         SCOPED_TRACE(testing::Message() << c.keys.size() << " keys, " << (c.yes ? "Yes" : "No"));
         ASSERT_TRUE(runMenu(std::vector<int>{L} + c.keys));
         ASSERT_EQ(currentColumn(), 5);
-        EXPECT_EQ(textAt(52, 35, 5, GREEN), "EXIT?");
-        EXPECT_EQ(textAt(67, 35, 3, WHITE), c.yes ? "YES" : "");
-        EXPECT_EQ(textAt(80, 35, 3, WHITE), c.yes ? "" : "NO");
+        EXPECT_EQ(screenTextAt(52, 35, 5, GREEN), "EXIT?");
+        EXPECT_EQ(screenTextAt(67, 35, 3, WHITE), c.yes ? "YES" : "");
+        EXPECT_EQ(screenTextAt(80, 35, 3, WHITE), c.yes ? "" : "NO");
     }
 }
 
@@ -607,7 +578,7 @@ TEST_F(GameMenuTest, EveryKindOneItemUsedFromTheMenuRestoresAHundred)
     EXPECT_EQ(items[0].count, 0);
     EXPECT_EQ(battleItemUses, 0);
     EXPECT_EQ(currentColumn(), 2);
-    EXPECT_EQ(textAt(52, 35, 12, GREEN), "     0");  // the emptied row stays chosen
+    EXPECT_EQ(screenTextAt(52, 35, 12, GREEN), "     0");  // the emptied row stays chosen
 }
 
 TEST_F(GameMenuTest, SpaceInMagicRunsAttackBlockOneOfTheChosenMember)
@@ -617,7 +588,7 @@ TEST_F(GameMenuTest, SpaceInMagicRunsAttackBlockOneOfTheChosenMember)
     EXPECT_EQ(party[2].mp, -10);  // bo's "drainmana 5", twice
     EXPECT_EQ(party[1].mp, 7);
     EXPECT_EQ(party[3].mp, 20);
-    EXPECT_EQ(textAt(97, 35, 14, WHITE), "CALM");  // still on member 2
+    EXPECT_EQ(screenTextAt(97, 35, 14, WHITE), "CALM");  // still on member 2
 
     // A member without block 1 runs nothing.
     ASSERT_TRUE(runMenu({R, R, D, D, SPACE}));

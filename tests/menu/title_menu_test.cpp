@@ -16,6 +16,7 @@
 #include "render/image.hpp"
 #include "script/script_file.hpp"
 #include "support/game_fixture.hpp"
+#include "support/screen_text.hpp"
 
 namespace {
 
@@ -75,41 +76,13 @@ class TitleMenuTest : public GameTest {
         GameTest::TearDown();
     }
 
-    static void useCodedFont()
-    {
-        for (int code = 33; code <= 90; ++code) {
-            fontGlyphs[1][code] = code;
-            for (int column = 2; column <= 6; ++column) fontGlyphs[column][code] = 0x1FF;
-        }
-    }
-
-    // The text of up to n characters drawn at logical (x, y) in the colour rgb; a character not
-    // drawn in that colour reads as a space, and trailing spaces are dropped.
-    std::string textAt(int y, int x, int n, uint32_t rgb)
-    {
-        std::string text;
-        for (int i = 1; i <= n; ++i) {
-            const int left = x + 7 * i + 1;
-            if (screenPixel(2 * (left + 1), 2 * (y + 4)) != rgb) {
-                text += ' ';
-                continue;
-            }
-            int code = 0;
-            for (int k = 0; k < 9; ++k)
-                if (screenPixel(2 * left, 2 * (y + k)) == rgb) code |= 1 << k;
-            text += static_cast<char>(code);
-        }
-        while (!text.empty() && text.back() == ' ') text.pop_back();
-        return text;
-    }
-
     // The colour a text shows in: "2", "19", "31" or "16"; "-" when it is not there whole.
     std::string colourOf(const std::string& text, int x, int y)
     {
         const std::pair<const char*, uint32_t> colours[] = {
             {"2", GREEN}, {"19", GREY_19}, {"31", WHITE}, {"16", BLACK}};
         for (const auto& [name, rgb] : colours)
-            if (textAt(y, x, textLength(text), rgb) == text) return name;
+            if (screenTextAt(y, x, textLength(text), rgb) == text) return name;
         return "-";
     }
 
