@@ -5,6 +5,8 @@
 # (save/save9.sav) shows what the battle left: the hero's experience, the vanished slime.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
+TAP_HOLD=0.15
+TAP_AFTER=0
 
 SAVE_SIZE=130942
 OBJECTS_AT=119121   # object rows -100 to 140, ten four-byte fields each
@@ -53,15 +55,6 @@ experience() {
 slime_sprite() {
   od -An -t d4 -j $((OBJECTS_AT + (SLIME_ROW + 100) * 40 + 8)) -N 4 "$autosave" | tr -d ' '
 }
-alive() {
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$game/.out" 2>/dev/null)"
-}
-tap() {
-  xdotool keydown "$1"
-  sleep 0.15
-  xdotool keyup "$1"
-}
-
 start_game "$game"
 win=$(game_window)
 [ -n "$win" ] || fail "no window titled 'Oath of the Vale'"

@@ -6,6 +6,8 @@
 # (save/save9.sav, flag 30 set) marks the moment the walking view takes the keys.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
+TAP_HOLD=0.1
+TAP_AFTER=0.05
 
 SAVE_SIZE=130942
 FLAGS_AT=117069     # flag words 0 to 512, four bytes each
@@ -65,18 +67,7 @@ wait_for_save() {
   return 1
 }
 
-alive() {
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$game/.out" 2>/dev/null)"
-}
-
 # Every key is held long enough for a frame to see it and let go well before it would repeat.
-tap() {
-  xdotool keydown "$1"
-  sleep 0.1
-  xdotool keyup "$1"
-  sleep 0.05
-}
-
 # type_line TEXT: the text key by key, then return
 type_line() {
   local text=$1 i c

@@ -5,6 +5,8 @@
 # that the first talk set and the entry that the boy runs since.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
+TAP_HOLD=0.2
+TAP_AFTER=0
 
 SAVE_SIZE=130942
 FLAGS_AT=117069     # flag words 0 to 512, four bytes each
@@ -54,16 +56,6 @@ stable_snapshot() {
   sleep 0.3
   b=$(snapshot)
   [ "$a" = "$b" ] && echo "$a"
-}
-
-tap() {
-  xdotool keydown "$1"
-  sleep 0.2
-  xdotool keyup "$1"
-}
-
-alive() {
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$game/.out" 2>/dev/null)"
 }
 
 game=$(fresh_game dialogue)

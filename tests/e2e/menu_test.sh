@@ -8,6 +8,8 @@
 # the autosave of the entry run after the menu shows the loaded hero and map.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
+TAP_HOLD=0.1
+TAP_AFTER=0.4
 
 SAVE_SIZE=130942
 MAP_AT=105          # the map grid, 171 x 171 four-byte cells
@@ -47,15 +49,6 @@ end
 The file goes on after the last entry.
 SCRIPT
 
-alive() {
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$game/.out" 2>/dev/null)"
-}
-tap() {
-  xdotool keydown "$1"
-  sleep 0.1
-  xdotool keyup "$1"
-  sleep 0.4
-}
 size_of() {
   stat -c %s "$1" 2>/dev/null
 }

@@ -6,6 +6,7 @@ GAME_EXE=$(realpath "$1")
 GAME_SOURCE=$(realpath "$2")
 WORK=$(mktemp -d /tmp/vale_e2e_XXXXXX)
 GAME_PID=""
+GAME_FOLDER=""
 XVFB_PID=""
 
 # SIGKILL, so that a game stuck in any state is gone at the end of a test.
@@ -46,6 +47,7 @@ fresh_game() {
 
 # start_game FOLDER: the game in the background, its output in FOLDER/.out
 start_game() {
+  GAME_FOLDER="$1"
   (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" </dev/null >"$1/.out" 2>"$1/.err") &
   GAME_PID=$!
 }
@@ -70,4 +72,18 @@ game_window() {
 
 window_size() {
   xdotool getwindowgeometry "$1" | sed -n 's/.*Geometry: \([0-9]*x[0-9]*\).*/\1/p'
+}
+
+# alive: fails the test when the game has ended
+alive() {
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$GAME_FOLDER/.out" 2>/dev/null)"
+}
+
+# tap KEY: the key held for TAP_HOLD seconds, then TAP_AFTER seconds of rest (a press and release
+# between two frames of the game is never seen)
+tap() {
+  xdotool keydown "$1"
+  sleep "${TAP_HOLD:-0.15}"
+  xdotool keyup "$1"
+  sleep "${TAP_AFTER:-0}"
 }
