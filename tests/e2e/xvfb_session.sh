@@ -45,11 +45,23 @@ fresh_game() {
   echo "$WORK/$1"
 }
 
-# start_game FOLDER: the game in the background, its output in FOLDER/.out
+# start_game FOLDER: the game in the background, its output in FOLDER/.out, once its window is
+# up. Now and then SDL 1.2 opens no window on the fresh X display and the game runs on without one
+# (the server lists no window at all): such a start is stopped and made again, up to three times.
 start_game() {
   GAME_FOLDER="$1"
-  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" </dev/null >"$1/.out" 2>"$1/.err") &
-  GAME_PID=$!
+  local attempt
+  for attempt in 1 2 3; do
+    (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" </dev/null >"$1/.out" 2>"$1/.err") &
+    GAME_PID=$!
+    for _ in $(seq 300); do
+      xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 && return 0
+      kill -0 "$GAME_PID" 2>/dev/null || return 0
+      sleep 0.1
+    done
+    echo "note: the game showed no window on start $attempt" >&2
+    stop_game
+  done
 }
 
 stop_game() {
