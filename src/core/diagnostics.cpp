@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/state.hpp"
+#include "platform/paths.hpp"
 
 void debugPrint(const std::string& text)
 {
@@ -17,4 +18,11 @@ bool debugRequested()
 {
     const char* value = std::getenv("VALE_DEBUG");
     return value && *value && std::string(value) != "0";
+}
+
+bool refuseOutsidePath(const std::string& gamePath)
+{
+    if (!leavesGameFolder(gamePath)) return false;
+    debugPrint("Refused a path outside the game folder: " + gamePath);
+    return true;
 }

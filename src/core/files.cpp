@@ -2,12 +2,17 @@
 // Called by every reader and writer of game files: config, palette, maps, scripts, saves.
 #include "core/files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "core/diagnostics.hpp"
+#include "platform/file_replace.hpp"
 #include "platform/paths.hpp"
 
 namespace {
@@ -127,7 +132,7 @@ std::string readField(FileHandle handle, bool textField, size_t limit)
 FileHandle openTextFile(const std::string& path)
 {
     FileHandle handle = freeHandle();
-    if (handle == 0) return 0;
+    if (handle == 0 || refuseOutsidePath(path)) return 0;
     const std::string name = platformPath(path);
     if (!openableAsFile(name)) return 0;
     FILE* stream = std::fopen(name.c_str(), "rb");
@@ -183,11 +188,20 @@ void closeAllFiles()
 FileHandle openRecordFile(const std::string& path)
 {
     FileHandle handle = freeHandle();
-    if (handle == 0) return 0;
+    if (handle == 0 || refuseOutsidePath(path)) return 0;
     std::string name = platformPath(path);
     if (!openableAsFile(name)) return 0;
-    FILE* stream = std::fopen(name.c_str(), "r+b");
-    if (!stream) stream = std::fopen(name.c_str(), "w+b");
+    // Opened for writing, or created, only where no symbolic link is on the way: a link is read
+    // through but never written through, and a dangling one creates nothing where it points.
+    FILE* stream = nullptr;
+    std::string leaf;
+    const int folder = openFolderWithoutLinks(name, leaf);
+    if (folder >= 0) {
+        int fd = ::openat(folder, leaf.c_str(), O_RDWR | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT) fd = ::openat(folder, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        ::close(folder);
+        if (fd >= 0 && !(stream = ::fdopen(fd, "r+b"))) ::close(fd);
+    }
     if (!stream) stream = std::fopen(name.c_str(), "rb");
     if (!stream) return 0;
     return registerStream(handle, stream, FILE_RECORD);

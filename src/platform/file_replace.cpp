@@ -1,5 +1,7 @@
 // A file written beside its target, synced, and renamed over it: rename is atomic on one file
-// system, and the synced folder makes the new name last through a power cut.
+// system, and the synced folder makes the new name last through a power cut. Every step goes
+// through the folder opened without following symbolic links, so a save never writes through a
+// link, whether the slot, its temporary file or a folder on the way is one.
 #include "platform/file_replace.hpp"
 
 #include <fcntl.h>
@@ -25,9 +27,9 @@ bool writeAll(int fd, const void* data, size_t size)
 }
 
 // Copies what the old file holds past keepTailFrom.
-bool copyTail(const std::string& path, long long keepTailFrom, int to)
+bool copyTail(int folder, const std::string& leaf, long long keepTailFrom, int to)
 {
-    int from = ::open(path.c_str(), O_RDONLY);
+    int from = ::openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW);
     if (from < 0) return errno == ENOENT;
     bool ok = ::lseek(from, keepTailFrom, SEEK_SET) >= 0;
     char buffer[8192];
@@ -44,37 +46,61 @@ bool copyTail(const std::string& path, long long keepTailFrom, int to)
     return ok;
 }
 
-std::string folderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 }  // namespace
+
+int openFolderWithoutLinks(const std::string& path, std::string& leaf)
+{
+    const size_t slash = path.find_last_of('/');
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
+    int fd = ::open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY);
+    size_t start = 0;
+    while (fd >= 0 && start < folder.size()) {
+        size_t end = folder.find('/', start);
+        if (end == std::string::npos) end = folder.size();
+        const std::string part = folder.substr(start, end - start);
+        start = end + 1;
+        if (part.empty() || part == ".") continue;
+        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd >= 0 && (leaf.empty() || leaf == "." || leaf == "..")) {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
 
 bool replaceFile(const std::string& path, const void* head, size_t headSize, long long keepTailFrom)
 {
-    // A slot the player made read-only stays as it is, as it did when saves wrote in place.
-    struct stat existing{};
-    const bool exists = ::stat(path.c_str(), &existing) == 0;
-    if (exists && (!S_ISREG(existing.st_mode) || ::access(path.c_str(), W_OK) != 0)) return false;
+    std::string leaf;
+    const int folder = openFolderWithoutLinks(path, leaf);
+    if (folder < 0) return false;
 
-    const std::string temporary = path + ".tmp";
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, exists ? existing.st_mode & 07777 : 0644);
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, head, headSize) && copyTail(path, keepTailFrom, fd) && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok) ok = ::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        return false;
+    // A slot the player made read-only stays as it is, as it did when saves wrote in place; a
+    // slot that is a link, a folder or a device is not a save to replace.
+    struct stat existing{};
+    const bool exists = ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
+    bool ok = !exists || (S_ISREG(existing.st_mode) && ::faccessat(folder, leaf.c_str(), W_OK, 0) == 0);
+
+    // The temporary name is the game's own: whatever a crash or anybody else left there goes
+    // (a link is removed, never followed), and the new file must be created afresh.
+    const std::string temporary = leaf + ".tmp";
+    int fd = -1;
+    if (ok) {
+        ::unlinkat(folder, temporary.c_str(), 0);
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+                      exists ? existing.st_mode & 07777 : 0644);
+        ok = fd >= 0;
     }
-    int folder = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY);
-    if (folder >= 0) {
-        ::fsync(folder);
-        ::close(folder);
+    if (ok) {
+        ok = writeAll(fd, head, headSize) && copyTail(folder, leaf, keepTailFrom, fd) && ::fsync(fd) == 0;
+        ok = ::close(fd) == 0 && ok;
+        if (ok) ok = ::renameat(folder, temporary.c_str(), folder, leaf.c_str()) == 0;
+        if (!ok) ::unlinkat(folder, temporary.c_str(), 0);
     }
-    return true;
+    if (ok) ::fsync(folder);
+    ::close(folder);
+    return ok;
 }

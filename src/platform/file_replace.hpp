@@ -8,5 +8,10 @@
 // Writes head to a temporary file beside path, followed by the bytes of the present file from
 // byte keepTailFrom on (when it is longer), flushes it to the disk and renames it over path.
 // Returns false, leaving path as it was, when the folder is missing, path exists but cannot be
-// written, or any step fails. path is spelled as this system spells it.
+// written or is no plain file (a symbolic link included), a folder on the way is a link, or
+// any step fails. path is spelled as this system spells it.
 bool replaceFile(const std::string& path, const void* head, size_t headSize, long long keepTailFrom);
+
+// Opens the folder that holds path, one part at a time, refusing any part that is a symbolic
+// link; leaf receives the last part. Returns the folder's descriptor, or -1.
+int openFolderWithoutLinks(const std::string& path, std::string& leaf);

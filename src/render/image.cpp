@@ -50,7 +50,7 @@ SDL_Surface* loadImage(const std::string& path)
     // The path is opened exactly as given: no ".bmp" is added, even though the failure line
     // always names the path with ".bmp" after it.
     const std::string name = platformPath(path);
-    SDL_RWops* stream = openableAsFile(name) ? SDL_RWFromFile(name.c_str(), "rb") : nullptr;
+    SDL_RWops* stream = !refuseOutsidePath(path) && openableAsFile(name) ? SDL_RWFromFile(name.c_str(), "rb") : nullptr;
     SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     // SDL hands back a surface for a header whose height is -2147483648, with no pixels behind
     // it: an image that is not at least one pixel each way has failed to load.

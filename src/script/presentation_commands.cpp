@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/diagnostics.hpp"
 #include "core/frame.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -125,7 +126,9 @@ void commandPause(const std::string& line, Execution& execution)
 void commandMusic(const std::string& line, Execution&)
 {
     stopMusic();
-    playMusic(MUSIC_FOLDER + trimLeft(trimRight(restOfLine(line))));
+    const std::string path = MUSIC_FOLDER + trimLeft(trimRight(restOfLine(line)));
+    if (refuseOutsidePath(path)) return;
+    playMusic(path);
 }
 
 void commandNothing(const std::string&, Execution&) {}
