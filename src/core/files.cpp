@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,8 @@
 namespace {
 
 constexpr size_t STREAM_BUFFER_SIZE = 8192;
+// Text fields are read from a block of the file at a time, not a call to the stream per byte.
+constexpr size_t READ_AHEAD_SIZE = 8192;
 
 OpenFile* openSlot(FileHandle handle)
 {
@@ -52,49 +56,116 @@ FileHandle registerStream(FileHandle handle, FILE* stream, int kind)
     slot.sizeAtOpen = static_cast<long long>(info.st_size);
     slot.lastAccess = FILE_NO_ACCESS;
     slot.buffer = buffer;
+    slot.position = 0;
+    slot.readAhead = nullptr;
+    slot.readAheadAt = slot.readAheadEnd = 0;
     return handle;
 }
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
-// The next byte without taking it; EOF at the end.
-int peekByte(FILE* stream)
+// A byte that every field keeps as it is: no blank, comma, quote or line break.
+bool isPlain(char c)
 {
-    int c = std::getc(stream);
-    if (c != EOF) std::ungetc(c, stream);
-    return c;
+    return c != ' ' && c != '\t' && c != ',' && c != '"' && c != '\n' && c != '\r';
+}
+
+// Fills the file's read-ahead with the next block of the stream. A block that reads nothing
+// leaves the stream's end mark set, as a byte-by-byte read that found nothing would; a block
+// that stops short also sets it, and that is cleared, since no read has found nothing yet.
+bool refill(OpenFile& file)
+{
+    if (!file.readAhead) file.readAhead = static_cast<char*>(std::malloc(READ_AHEAD_SIZE));
+    if (!file.readAhead) return false;
+    const size_t got = std::fread(file.readAhead, 1, READ_AHEAD_SIZE, file.stream);
+    file.readAheadAt = 0;
+    file.readAheadEnd = static_cast<int32_t>(got);
+    if (got == 0) return false;
+    std::clearerr(file.stream);
+    return true;
+}
+
+// The next byte, counted into the file's position; EOF at the end.
+inline int takeByte(OpenFile& file)
+{
+    if (file.readAheadAt == file.readAheadEnd && !refill(file)) return EOF;
+    ++file.position;
+    return static_cast<unsigned char>(file.readAhead[file.readAheadAt++]);
+}
+
+void giveBack(OpenFile& file)
+{
+    --file.readAheadAt;
+    --file.position;
+}
+
+// The next byte without taking it; EOF at the end.
+inline int peekByte(OpenFile& file)
+{
+    if (file.readAheadAt == file.readAheadEnd && !refill(file)) return EOF;
+    return static_cast<unsigned char>(file.readAhead[file.readAheadAt]);
+}
+
+// Gives the bytes read ahead but not taken back to the stream, before any other use of it.
+void dropReadAhead(OpenFile& file)
+{
+    if (file.readAheadAt < file.readAheadEnd) std::fseek(file.stream, static_cast<long>(file.position), SEEK_SET);
+    file.readAheadAt = file.readAheadEnd = 0;
 }
 
 // One field by the game's rules. Text fields keep inner and trailing blanks and end at their
 // closing quote (the rest of the field is then skipped); integer fields end at a blank outside
 // quotes and read on past a closing quote. A CR ends a field and takes an LF right after it,
 // so CR LF files read exactly like LF files.
-std::string readField(FileHandle handle, bool textField, size_t limit)
+void readField(FileHandle handle, bool textField, size_t limit, std::string& field)
 {
+    field.clear();
     OpenFile* file = openSlot(handle);
-    if (!file) return {};
-    FILE* stream = file->stream;
-    if (file->lastAccess == FILE_WRITE) std::fseek(stream, 0, SEEK_CUR);
+    if (!file) return;
+    if (file->lastAccess == FILE_WRITE) std::fseek(file->stream, 0, SEEK_CUR);
     file->lastAccess = FILE_READ;
 
-    int c = std::getc(stream);
-    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = std::getc(stream);
-    if (c == EOF) return {};
-    std::ungetc(c, stream);
+    int c = takeByte(*file);
+    while (c == ' ' || c == '\t' || c == '\r' || c == '\n') c = takeByte(*file);
+    if (c == EOF) return;
 
-    std::string field;
+    // The field is gathered here and made a string once; the first byte, already taken, is the
+    // loop's first.
+    char bytes[TEXT_FIELD_LIMIT];
+    limit = std::min(limit, sizeof bytes);
+    size_t length = 0;
     bool quoted = false;
     bool skipRest = false;
-    while (field.size() < limit) {
-        c = std::getc(stream);
+    bool firstTaken = true;
+    if (limit == 0) giveBack(*file);
+    while (length < limit) {
+        if (!firstTaken) {
+            // A run of bytes that are none of the field's marks is copied from the block at once.
+            const long long available = file->readAheadEnd - file->readAheadAt;
+            if (available > 0) {
+                const char* run = file->readAhead + file->readAheadAt;
+                char* into = bytes + length;
+                const long long most = std::min<long long>(available, static_cast<long long>(limit - length));
+                long long n = 0;
+                for (; n < most && isPlain(run[n]); ++n) into[n] = run[n];
+                if (n > 0) {
+                    length += static_cast<size_t>(n);
+                    file->readAheadAt += static_cast<int32_t>(n);
+                    file->position += n;
+                    continue;
+                }
+            }
+            c = takeByte(*file);
+        }
+        firstTaken = false;
         if (c == EOF || c == '\n') break;
         if (c == '\r') {
-            if (peekByte(stream) == '\n') std::getc(stream);
+            if (peekByte(*file) == '\n') takeByte(*file);
             break;
         }
         if (c == ',') {
             if (!quoted) break;
-            field += ',';
+            bytes[length++] = ',';
         } else if (c == '"') {
             if (!quoted) {
                 quoted = true;
@@ -106,25 +177,25 @@ std::string readField(FileHandle handle, bool textField, size_t limit)
                 }
             }
         } else if (isBlank(c)) {
-            if (field.empty()) continue;
+            if (length == 0) continue;
             if (!textField && !quoted) break;
-            field += static_cast<char>(c);
+            bytes[length++] = static_cast<char>(c);
         } else {
-            field += static_cast<char>(c);
+            bytes[length++] = static_cast<char>(c);
         }
     }
 
     if (skipRest) {
         for (;;) {
-            c = std::getc(stream);
+            c = takeByte(*file);
             if (c == EOF || c == ',' || c == '\n') break;
             if (c == '\r') {
-                if (peekByte(stream) == '\n') std::getc(stream);
+                if (peekByte(*file) == '\n') takeByte(*file);
                 break;
             }
         }
     }
-    return field;
+    field.assign(bytes, length);
 }
 
 }  // namespace
@@ -142,12 +213,20 @@ FileHandle openTextFile(const std::string& path)
 
 std::string readTextField(FileHandle handle)
 {
-    return readField(handle, true, TEXT_FIELD_LIMIT);
+    std::string field;
+    readField(handle, true, TEXT_FIELD_LIMIT, field);
+    return field;
+}
+
+void readTextField(FileHandle handle, std::string& field)
+{
+    readField(handle, true, TEXT_FIELD_LIMIT, field);
 }
 
 int32_t readIntField(FileHandle handle)
 {
-    std::string field = readField(handle, false, INT_FIELD_LIMIT);
+    std::string field;
+    readField(handle, false, INT_FIELD_LIMIT, field);
     size_t i = 0;
     bool negative = false;
     if (i < field.size() && (field[i] == '+' || field[i] == '-')) negative = field[i++] == '-';
@@ -166,9 +245,26 @@ bool atEndOfFile(FileHandle handle)
     OpenFile* file = openSlot(handle);
     if (!file) return true;
     // A file cut short while it is read (an editor saving it) ends where the reads find nothing.
-    if (std::feof(file->stream)) return true;
-    long position = std::ftell(file->stream);
-    return position < 0 || static_cast<long long>(position) >= file->sizeAtOpen;
+    if (feof_unlocked(file->stream)) return true;
+    // The position is counted by the reads and writes: asking the stream costs a system call.
+    return file->position >= file->sizeAtOpen;
+}
+
+long long filePosition(FileHandle handle)
+{
+    OpenFile* file = openSlot(handle);
+    return file ? file->position : 0;
+}
+
+bool seekFile(FileHandle handle, long long offset)
+{
+    OpenFile* file = openSlot(handle);
+    if (!file || offset < 0 || offset > LONG_MAX) return false;
+    file->readAheadAt = file->readAheadEnd = 0;
+    if (std::fseek(file->stream, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    file->position = offset;
+    file->lastAccess = FILE_NO_ACCESS;
+    return true;
 }
 
 void closeFile(FileHandle handle)
@@ -177,6 +273,7 @@ void closeFile(FileHandle handle)
     if (!file) return;
     std::fclose(file->stream);
     std::free(file->buffer);
+    std::free(file->readAhead);
     *file = OpenFile{};
 }
 
@@ -211,9 +308,11 @@ void readBytes(FileHandle handle, void* destination, int n)
 {
     OpenFile* file = openSlot(handle);
     if (!file || !destination || n <= 0) return;
+    dropReadAhead(*file);
     if (file->lastAccess == FILE_WRITE) std::fseek(file->stream, 0, SEEK_CUR);
     file->lastAccess = FILE_READ;
     size_t got = std::fread(destination, 1, static_cast<size_t>(n), file->stream);
+    file->position += static_cast<long long>(got);
     if (got < static_cast<size_t>(n)) std::memset(static_cast<char*>(destination) + got, 0, static_cast<size_t>(n) - got);
 }
 
@@ -221,7 +320,8 @@ void writeBytes(FileHandle handle, const void* source, int n)
 {
     OpenFile* file = openSlot(handle);
     if (!file || !source || n <= 0) return;
+    dropReadAhead(*file);
     if (file->lastAccess == FILE_READ) std::fseek(file->stream, 0, SEEK_CUR);
     file->lastAccess = FILE_WRITE;
-    std::fwrite(source, 1, static_cast<size_t>(n), file->stream);
+    file->position += static_cast<long long>(std::fwrite(source, 1, static_cast<size_t>(n), file->stream));
 }

@@ -15,6 +15,8 @@ FileHandle openTextFile(const std::string& path);
 
 // One field: ends at an unquoted comma, a line break or the end of the file; at most 1024 bytes.
 std::string readTextField(FileHandle handle);
+// The same into the caller's string, whose room is used again: for loops over many fields.
+void readTextField(FileHandle handle, std::string& field);
 
 // One integer field of at most 11 characters, converted as a decimal integer (2.9 gives 2,
 // 12abc gives 12, no digits give 0); eleven digits beyond int32 stop at its nearest end.
@@ -22,6 +24,12 @@ int32_t readIntField(FileHandle handle);
 
 // True when the handle is not open or its position is at or past the size measured at open.
 bool atEndOfFile(FileHandle handle);
+
+// Bytes read or written through the handle so far (0 when it is not open).
+long long filePosition(FileHandle handle);
+// Moves the handle to a byte offset, as filePosition gave it, for the next read. False when the
+// handle is not open or the stream cannot move there.
+bool seekFile(FileHandle handle, long long offset);
 
 void closeFile(FileHandle handle);
 void closeAllFiles();

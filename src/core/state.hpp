@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "core/table.hpp"
 
 struct SDL_Surface;
+union SDL_Event;
 struct _TTF_Font;
 struct _Mix_Music;
 
@@ -57,6 +59,10 @@ constexpr uint32_t MODE_FLAGS_ALWAYS = 0x6004;
 // The largest screen width or height asked of SDL: within its 16-bit size fields, and a screen of
 // 16384 x 16384 x 32 bits is already a gigabyte.
 constexpr int32_t MAX_SCREEN_EXTENT = 16384;
+// The largest image the game loads: a side of MAX_SCREEN_EXTENT and 64 Mi pixels in all (a
+// sheet of 8192 x 8192). A few bytes of header can declare far more, which would take gigabytes
+// and minutes to convert and draw.
+constexpr long long MAX_IMAGE_PIXELS = 8192LL * 8192;
 
 constexpr int KEY_BACKSPACE = 8;
 constexpr int KEY_RETURN = 13;
@@ -128,8 +134,31 @@ struct OpenFile {
     long long sizeAtOpen;
     int lastAccess;  // FILE_READ or FILE_WRITE: a stream switching between them needs a seek
     char* buffer;    // the stream's 8192-byte buffer, freed by closeFile
+    long long position;  // bytes read or written so far: the stream's position without asking it
+    char* readAhead;     // a block of the file read for text fields, freed by closeFile
+    int32_t readAheadAt, readAheadEnd;  // the next byte of it to take, the end of what it holds
 };
 enum FileAccess { FILE_NO_ACCESS = 0, FILE_READ = 1, FILE_WRITE = 2 };
+
+// The cells of one sheet, each cut into a colour-keyed surface of its own, and what they were
+// cut from: a sheet that is not that same surface any more is cut again.
+struct SheetCells {
+    SDL_Surface* sheet;
+    void* sheetPixels;
+    int32_t sheetWidth, sheetHeight, sheetPitch;
+    uint32_t sheetFlags, colourKey;
+    std::vector<SDL_Surface*> cells;  // cell n at index n; the last may be narrower than a cell
+};
+
+// The palette as pixels of the screen's format, and the palette and format it was mapped from.
+struct MappedPalette {
+    bool ready;
+    int32_t bytesPerPixel;
+    uint32_t Rmask, Gmask, Bmask, Amask;
+    int32_t from[256][3];
+    uint32_t colours[256];
+    uint32_t black;
+};
 
 // ---- The game state -------------------------------------------------------------------------
 
@@ -183,6 +212,14 @@ struct GameState {
     int32_t scriptDepth;  // entries executing inside one another right now
     int32_t scriptRuns;   // entries started since the outermost running one began
     uint32_t randomState; // the generator behind randomUnit
+
+    // Kept between frames to draw them faster; the pixels are the same as without them.
+    Table<SheetCells, 1, 2> sheetCells;  // 1 the tile sheet, 2 the sprite sheet
+    MappedPalette mappedPalette;
+    SDL_Surface* panelSurface;  // the last translucent panel's surface, made again at another size
+    // Draws every frame the plain way (each logical pixel and each cell through SDL, nothing
+    // kept): the reference the fast way is compared with.
+    bool referenceDrawing;
 };
 
 extern GameState gameState;
@@ -250,6 +287,10 @@ inline auto& battleItemUses = gameState.battleItemUses;
 inline auto& scriptDepth = gameState.scriptDepth;
 inline auto& scriptRuns = gameState.scriptRuns;
 inline auto& randomState = gameState.randomState;
+inline auto& sheetCells = gameState.sheetCells;
+inline auto& mappedPalette = gameState.mappedPalette;
+inline auto& panelSurface = gameState.panelSurface;
+inline auto& referenceDrawing = gameState.referenceDrawing;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.
@@ -274,16 +315,36 @@ using FrameObserver = void (*)(long long frame);
 // The game's orderly way out, installed by start-up: the ground floor cannot name it.
 using QuitHandler = void (*)();
 
+// Called by every wait on the virtual clock with its milliseconds, and by the process exit with
+// its code, before it happens: a harness that runs the game many times in one process ends a
+// run from them.
+using DelayObserver = void (*)(uint32_t ms);
+using ExitObserver = void (*)(int code);
+
+// Sees each input event as the game takes it off the queue, before it changes keyState (a
+// recording writes them down).
+using InputObserver = void (*)(const SDL_Event& event);
+
 struct PlatformState {
     bool virtualClock;         // ticks advance only through delays (tests)
     uint32_t virtualTicks;
     long long framesPresented;
     FrameObserver frameObserver;
+    DelayObserver delayObserver;
+    ExitObserver exitObserver;
+    InputObserver inputObserver;
     QuitHandler quitHandler;   // shutdownGame once start-up has installed it
     ModeRequest lastModeRequest;  // what the last video mode request asked for
     bool audioOpen;
     _Mix_Music* openTune;        // the tune open under openTuneAlias; null when none
     std::string openTuneAlias;
+    // The window, when it shows the game's picture (screenSurface) enlarged windowScale times;
+    // null when the picture is the window itself.
+    SDL_Surface* windowSurface;
+    int32_t windowScale;
+    bool screenshotRequested;  // F12: the next presented picture is written to "screenshots"
+    bool seedGiven;            // start-up seeds the generator with `seed` instead of the time
+    int32_t seed;
 };
 
 extern PlatformState platform;

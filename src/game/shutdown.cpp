@@ -5,13 +5,22 @@
 #include <SDL_ttf.h>
 
 #include "core/files.hpp"
+#include "core/state.hpp"
 #include "platform/process.hpp"
+#include "render/image.hpp"
 #include "sound/music.hpp"
 
 void shutdownGame()
 {
     closeMusicDevice();
+    if (gameFont) TTF_CloseFont(gameFont);
+    gameFont = nullptr;
     TTF_Quit();
+    releaseDrawingCaches();
+    // An enlarged window shows a picture of its own, which SDL does not free with the window.
+    if (platform.windowSurface && screenSurface && screenSurface != platform.windowSurface)
+        SDL_FreeSurface(screenSurface);
+    screenSurface = platform.windowSurface = nullptr;
     SDL_Quit();
     closeAllFiles();
     platformExit(0);

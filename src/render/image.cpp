@@ -1,11 +1,18 @@
-// Images and sheets, the palette and the bitmap-font files, and the pixel primitives on the screen.
+// Images and sheets, the palette and the bitmap-font files, and the pixel primitives on the screen,
+// with the fast ways that draw the same bytes: sheet cells cut once, pixels written directly, the
+// half-transparent layers blended in place.
 // Called by start-up (sheets, palette, font), the map view, text, weather, pictures, menus and battles.
 #include "render/image.hpp"
 
 #include <SDL.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 
 #include "core/diagnostics.hpp"
@@ -43,6 +50,197 @@ Uint8 componentValue(int32_t value)
     return static_cast<Uint8>((static_cast<uint32_t>(value) * 4u) & 255u);
 }
 
+bool sameFormat(const SDL_PixelFormat* a, const SDL_PixelFormat* b)
+{
+    return a->BytesPerPixel == b->BytesPerPixel && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask && a->Amask == b->Amask;
+}
+
+// A format whose pixels the fast paths write themselves: 32-bit or 16-bit true colour.
+bool directFormat(const SDL_PixelFormat* format)
+{
+    return (format->BytesPerPixel == 4 || format->BytesPerPixel == 2) && format->Amask == 0 && format->Rmask != 0;
+}
+
+void freeSheetCells(SheetCells& kept)
+{
+    for (SDL_Surface* cell : kept.cells)
+        if (cell) SDL_FreeSurface(cell);
+    kept = SheetCells{};
+}
+
+// Cuts every cell of the sheet into its own surface of the sheet's format, keyed like the
+// sheet and run-length encoded by SDL on its first blit.
+bool cutSheetCells(SDL_Surface* sheet, SheetCells& kept)
+{
+    freeSheetCells(kept);
+    const SDL_PixelFormat* f = sheet->format;
+    const int32_t count = (sheet->w + CELL_SIZE - 1) / CELL_SIZE;
+    if (SDL_MUSTLOCK(sheet) && SDL_LockSurface(sheet) != 0) return false;
+    bool whole = sheet->pixels != nullptr;
+    for (int32_t n = 0; whole && n < count; ++n) {
+        const int32_t width = std::min(CELL_SIZE, sheet->w - n * CELL_SIZE);
+        SDL_Surface* cell =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, width, sheet->h, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
+        if (!cell) {
+            whole = false;
+            break;
+        }
+        const uint8_t* from = static_cast<const uint8_t*>(sheet->pixels) + n * CELL_SIZE * f->BytesPerPixel;
+        for (int32_t row = 0; row < sheet->h; ++row)
+            std::memcpy(static_cast<uint8_t*>(cell->pixels) + row * cell->pitch, from + row * sheet->pitch,
+                        static_cast<size_t>(width) * f->BytesPerPixel);
+        if (sheet->flags & SDL_SRCCOLORKEY) SDL_SetColorKey(cell, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey);
+        kept.cells.push_back(cell);
+    }
+    if (SDL_MUSTLOCK(sheet)) SDL_UnlockSurface(sheet);
+    if (!whole) {
+        freeSheetCells(kept);
+        return false;
+    }
+    kept.sheet = sheet;
+    kept.sheetPixels = sheet->pixels;
+    kept.sheetWidth = sheet->w;
+    kept.sheetHeight = sheet->h;
+    kept.sheetPitch = sheet->pitch;
+    kept.sheetFlags = sheet->flags;
+    kept.colourKey = f->colorkey;
+    return true;
+}
+
+// The cell's own surface, or null where the whole sheet must be blitted: a cell at a negative or
+// wrapped position, past the sheet's end, a sheet other than the game's two, or a format that
+// differs from the screen's.
+SDL_Surface* sheetCellSurface(SDL_Surface* sheet, int32_t cell)
+{
+    if (referenceDrawing || cell < 0 || static_cast<long long>(cell) * CELL_SIZE >= sheet->w) return nullptr;
+    if (static_cast<long long>(cell) * CELL_SIZE > std::numeric_limits<Sint16>::max()) return nullptr;
+    int slot = sheet == backSheet ? 1 : sheet == spriteSheet ? 2 : 0;
+    if (slot == 0) return nullptr;
+    if ((sheet->flags & (SDL_SRCALPHA | SDL_RLEACCEL)) != 0 || !directFormat(sheet->format) ||
+        !sameFormat(sheet->format, screenSurface->format))
+        return nullptr;
+    SheetCells& kept = sheetCells[slot];
+    const bool current = kept.sheet == sheet && kept.sheetPixels == sheet->pixels && kept.sheetWidth == sheet->w &&
+                         kept.sheetHeight == sheet->h && kept.sheetPitch == sheet->pitch &&
+                         kept.sheetFlags == sheet->flags && kept.colourKey == sheet->format->colorkey;
+    if (!current && !cutSheetCells(sheet, kept)) return nullptr;
+    return static_cast<size_t>(cell) < kept.cells.size() ? kept.cells[static_cast<size_t>(cell)] : nullptr;
+}
+
+// The palette mapped to the screen's format, made again when the palette or the format changed.
+const MappedPalette& screenPalette()
+{
+    MappedPalette& m = mappedPalette;
+    const SDL_PixelFormat* f = screenSurface->format;
+    bool current = m.ready && m.bytesPerPixel == f->BytesPerPixel && m.Rmask == f->Rmask && m.Gmask == f->Gmask &&
+                   m.Bmask == f->Bmask && m.Amask == f->Amask;
+    for (int c = 0; current && c < 256; ++c)
+        current = m.from[c][0] == palette[c][1] && m.from[c][1] == palette[c][2] && m.from[c][2] == palette[c][3];
+    if (current) return m;
+    m.ready = true;
+    m.bytesPerPixel = f->BytesPerPixel;
+    m.Rmask = f->Rmask;
+    m.Gmask = f->Gmask;
+    m.Bmask = f->Bmask;
+    m.Amask = f->Amask;
+    for (int c = 0; c < 256; ++c) {
+        for (int k = 0; k < 3; ++k) m.from[c][k] = palette[c][k + 1];
+        m.colours[c] = SDL_MapRGB(screenSurface->format, componentValue(palette[c][1]), componentValue(palette[c][2]),
+                                  componentValue(palette[c][3]));
+    }
+    m.black = SDL_MapRGB(screenSurface->format, 0, 0, 0);
+    return m;
+}
+
+// One row of the half-and-half blend below, four or eight pixels at a time where the processor
+// has SSE2; the layer and the screen never share memory.
+void blendHalfRow32(const uint32_t* from, uint32_t* to, int32_t n)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i halves = _mm_set1_epi32(0xFEFEFE), lows = _mm_set1_epi32(0x010101);
+    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= n; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(s, halves), _mm_and_si128(d, halves)), 1);
+        sum = _mm_add_epi32(sum, _mm_and_si128(_mm_and_si128(s, d), lows));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(sum, top));
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = ((((from[i] & 0xFEFEFEu) + (to[i] & 0xFEFEFEu)) >> 1) + (from[i] & to[i] & 0x010101u)) | 0xFF000000u;
+}
+
+void blendHalfRow16(const uint16_t* from, uint16_t* to, int32_t n)
+{
+    int32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i halves = _mm_set1_epi16(static_cast<short>(0xF7DE)), lows = _mm_set1_epi16(0x0821);
+    for (; i + 8 <= n; i += 8) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
+        __m128i sum = _mm_srli_epi16(_mm_add_epi16(_mm_and_si128(s, halves), _mm_and_si128(d, halves)), 1);
+        sum = _mm_add_epi16(sum, _mm_and_si128(_mm_and_si128(s, d), lows));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), sum);
+    }
+#endif
+    for (; i < n; ++i)
+        to[i] = static_cast<uint16_t>((((from[i] & 0xF7DEu) + (to[i] & 0xF7DEu)) >> 1) + (from[i] & to[i] & 0x0821u));
+}
+
+// SDL's own bytes for a layer of alpha 128 over the screen, on the formats where its blit is the
+// hot spot: the halves of both pixels summed per component, the bits both lose added back. On
+// 32-bit screens SDL sets the unused top byte to 255, and so does this. False where another
+// format or flag leaves the blit to SDL.
+bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y)
+{
+    if (referenceDrawing) return false;
+    const SDL_PixelFormat* f = screenSurface->format;
+    if (!directFormat(f) || !sameFormat(f, layer->format)) return false;
+    const bool wide = f->BytesPerPixel == 4;
+    if (wide ? (f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF)
+             : (f->Rmask != 0xF800 || f->Gmask != 0x7E0 || f->Bmask != 0x1F))
+        return false;
+    if ((layer->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA || layer->format->alpha != 128)
+        return false;
+
+    // The clipping of SDL's blit of the whole layer with its top left corner at (x, y).
+    int32_t w = layer->w, h = layer->h, sx = 0, sy = 0, dx = x, dy = y;
+    const SDL_Rect& clip = screenSurface->clip_rect;
+    if (clip.x - dx > 0) {
+        w -= clip.x - dx;
+        sx += clip.x - dx;
+        dx = clip.x;
+    }
+    if (dx + w - clip.x - clip.w > 0) w -= dx + w - clip.x - clip.w;
+    if (clip.y - dy > 0) {
+        h -= clip.y - dy;
+        sy += clip.y - dy;
+        dy = clip.y;
+    }
+    if (dy + h - clip.y - clip.h > 0) h -= dy + h - clip.y - clip.h;
+    if (w <= 0 || h <= 0) return true;
+
+    if (SDL_MUSTLOCK(screenSurface) && SDL_LockSurface(screenSurface) != 0) return false;
+    if (SDL_MUSTLOCK(layer) && SDL_LockSurface(layer) != 0) {
+        if (SDL_MUSTLOCK(screenSurface)) SDL_UnlockSurface(screenSurface);
+        return false;
+    }
+    for (int32_t row = 0; row < h; ++row) {
+        const uint8_t* from = static_cast<const uint8_t*>(layer->pixels) + (sy + row) * layer->pitch;
+        uint8_t* to = static_cast<uint8_t*>(screenSurface->pixels) + (dy + row) * screenSurface->pitch;
+        if (wide)
+            blendHalfRow32(reinterpret_cast<const uint32_t*>(from) + sx, reinterpret_cast<uint32_t*>(to) + dx, w);
+        else
+            blendHalfRow16(reinterpret_cast<const uint16_t*>(from) + sx, reinterpret_cast<uint16_t*>(to) + dx, w);
+    }
+    if (SDL_MUSTLOCK(layer)) SDL_UnlockSurface(layer);
+    if (SDL_MUSTLOCK(screenSurface)) SDL_UnlockSurface(screenSurface);
+    return true;
+}
+
 }  // namespace
 
 SDL_Surface* loadImage(const std::string& path)
@@ -53,8 +251,10 @@ SDL_Surface* loadImage(const std::string& path)
     SDL_RWops* stream = !refuseOutsidePath(path) && openableAsFile(name) ? SDL_RWFromFile(name.c_str(), "rb") : nullptr;
     SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
     // SDL hands back a surface for a header whose height is -2147483648, with no pixels behind
-    // it: an image that is not at least one pixel each way has failed to load.
-    if (loaded && (loaded->w <= 0 || loaded->h <= 0)) {
+    // it: an image that is not at least one pixel each way has failed to load, and so has one
+    // beyond the largest the game loads.
+    if (loaded && (loaded->w <= 0 || loaded->h <= 0 || loaded->w > MAX_SCREEN_EXTENT || loaded->h > MAX_SCREEN_EXTENT ||
+                   static_cast<long long>(loaded->w) * loaded->h > MAX_IMAGE_PIXELS)) {
         SDL_FreeSurface(loaded);
         loaded = nullptr;
     }
@@ -85,6 +285,7 @@ void blitImage(int32_t x, int32_t y, SDL_Surface* image)
     int32_t w = 0, h = 0;
     getScreenSize(w, h);
     if (x > w || y > h) return;
+    if (blendHalfOntoScreen(image, rectPosition(x), rectPosition(y))) return;
     SDL_Rect source{0, 0, static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)};
     SDL_Rect target{rectPosition(x), rectPosition(y), 0, 0};
     SDL_UpperBlit(image, &source, screenSurface, &target);
@@ -97,6 +298,11 @@ void drawSheetCell(int32_t x, int32_t y, int32_t cell, SDL_Surface* sheet)
         return;
     }
     if (!screenSurface) return;
+    if (SDL_Surface* piece = sheetCellSurface(sheet, cell)) {
+        SDL_Rect target{rectPosition(x), rectPosition(y), 0, 0};
+        SDL_UpperBlit(piece, nullptr, screenSurface, &target);
+        return;
+    }
     // Cells beyond 819 wrap in the 16-bit source position; SDL clips what falls off the sheet.
     SDL_Rect source{rectPosition(static_cast<long long>(cell) * CELL_SIZE), 0, CELL_SIZE,
                     static_cast<Uint16>(sheet->h)};
@@ -131,6 +337,15 @@ void plotPixel(int32_t x, int32_t y, int32_t colour)
 void fillBackground()
 {
     // Column 0 and row 0 stay as they were; 320 and 240 fall just off a 640 x 480 screen.
+    // One fill of the blocks' whole area, clipped by SDL as each block would be.
+    if (!referenceDrawing && screenSurface) {
+        SDL_Rect area{LOGICAL_SCALE, LOGICAL_SCALE, LOGICAL_WIDTH * LOGICAL_SCALE, LOGICAL_HEIGHT * LOGICAL_SCALE};
+        const Uint32 colour =
+            SDL_MapRGB(screenSurface->format, componentValue(palette[BACKGROUND_COLOUR][1]),
+                       componentValue(palette[BACKGROUND_COLOUR][2]), componentValue(palette[BACKGROUND_COLOUR][3]));
+        SDL_FillRect(screenSurface, &area, colour);
+        return;
+    }
     for (int32_t x = 1; x <= LOGICAL_WIDTH; ++x)
         for (int32_t y = 1; y <= LOGICAL_HEIGHT; ++y) plotPixel(x, y, BACKGROUND_COLOUR);
 }
@@ -144,16 +359,26 @@ void drawTranslucentPanel(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
     Uint16 h = static_cast<Uint16>(2LL * (static_cast<long long>(y2) - y1));
     if (h == 0) return;
 
-    // Made and freed on every call: a panel is cheap next to the world redrawn behind it, and
-    // nothing is kept that could go stale when the screen changes.
-    SDL_Surface* made = SDL_CreateRGBSurface(SDL_SRCALPHA, w + 2, h, 32, 0, 0, 0, 0);
-    if (!made) return;
-    SDL_Surface* panel = SDL_DisplayFormat(made);
-    SDL_FreeSurface(made);
-    if (!panel) return;
-    SDL_SetAlpha(panel, SDL_SRCALPHA, PANEL_ALPHA);
+    // The panel's black surface is kept while panels of its size are asked for on a screen of its
+    // format; the reference way makes and frees it on every call.
+    SDL_Surface* panel = panelSurface;
+    if (panel && (referenceDrawing || panel->w != w + 2 || panel->h != h || !sameFormat(panel->format, screenSurface->format))) {
+        SDL_FreeSurface(panel);
+        panel = panelSurface = nullptr;
+    }
+    if (!panel) {
+        SDL_Surface* made = SDL_CreateRGBSurface(SDL_SRCALPHA, w + 2, h, 32, 0, 0, 0, 0);
+        if (!made) return;
+        panel = SDL_DisplayFormat(made);
+        SDL_FreeSurface(made);
+        if (!panel) return;
+        SDL_SetAlpha(panel, SDL_SRCALPHA, PANEL_ALPHA);
+    }
     blitImage(2 * x1 - 1, 2 * y1, panel);
-    SDL_FreeSurface(panel);
+    if (referenceDrawing)
+        SDL_FreeSurface(panel);
+    else
+        panelSurface = panel;
 }
 
 void drawBar(int32_t x, int32_t y, int32_t length, int32_t maximum, int32_t current, int32_t emptyColour,
@@ -167,15 +392,21 @@ void drawBar(int32_t x, int32_t y, int32_t length, int32_t maximum, int32_t curr
     // depends on its place in the whole bar, so the picture is the same as plotting every one.
     int32_t w = 0, h = 0;
     getScreenSize(w, h);
+    PixelCanvas canvas{};
+    const bool direct = openCanvas(canvas);
     long long first = std::max<long long>(x, -1);
     long long last = std::min<long long>(static_cast<long long>(x) + length - 1, w / LOGICAL_SCALE + 1);
     for (long long px = first; px <= last; ++px) {
         int32_t colour = px - x < filled ? fullColour : emptyColour;
         for (long long py = y; py <= static_cast<long long>(y) + 4; ++py) {
             if (py > std::numeric_limits<int32_t>::max()) break;
-            plotPixel(static_cast<int32_t>(px), static_cast<int32_t>(py), colour);
+            if (direct)
+                putPixel(canvas, static_cast<int32_t>(px), static_cast<int32_t>(py), colour);
+            else
+                plotPixel(static_cast<int32_t>(px), static_cast<int32_t>(py), colour);
         }
     }
+    if (direct) closeCanvas(canvas);
 }
 
 void loadPalette()
@@ -192,4 +423,44 @@ void loadFontGlyphs()
     for (int code = 32; code <= 90; ++code)
         for (int column = 1; column <= 6; ++column) fontGlyphs[column][code] = readIntField(file);
     closeFile(file);
+}
+
+bool openCanvas(PixelCanvas& canvas)
+{
+    canvas = PixelCanvas{};
+    if (referenceDrawing || !screenSurface || !directFormat(screenSurface->format)) return false;
+    if (SDL_MUSTLOCK(screenSurface)) {
+        if (SDL_LockSurface(screenSurface) != 0) return false;
+        canvas.locked = true;
+    }
+    if (!screenSurface->pixels) {
+        closeCanvas(canvas);
+        return false;
+    }
+    const MappedPalette& mapped = screenPalette();
+    canvas.pixels = static_cast<uint8_t*>(screenSurface->pixels);
+    canvas.pitch = screenSurface->pitch;
+    canvas.bytesPerPixel = screenSurface->format->BytesPerPixel;
+    const SDL_Rect& clip = screenSurface->clip_rect;
+    canvas.clipLeft = clip.x;
+    canvas.clipTop = clip.y;
+    canvas.clipRight = clip.x + clip.w;
+    canvas.clipBottom = clip.y + clip.h;
+    canvas.colours = mapped.colours;
+    canvas.black = mapped.black;
+    return true;
+}
+
+void closeCanvas(PixelCanvas& canvas)
+{
+    if (canvas.locked) SDL_UnlockSurface(screenSurface);
+    canvas = PixelCanvas{};
+}
+
+void releaseDrawingCaches()
+{
+    for (SheetCells& kept : sheetCells) freeSheetCells(kept);
+    if (panelSurface) SDL_FreeSurface(panelSurface);
+    panelSurface = nullptr;
+    mappedPalette = MappedPalette{};
 }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/state.hpp"
+
 struct SDL_Surface;
 
 // Loads a BMP as a display-format image keyed on magenta. A file that cannot be loaded prints
@@ -22,3 +24,66 @@ void drawBar(int32_t x, int32_t y, int32_t length, int32_t maximum, int32_t curr
              int32_t fullColour);
 void loadPalette();
 void loadFontGlyphs();
+
+// The screen opened for writing logical pixels straight into its memory: its pixels, its clip
+// rectangle and the palette mapped to its format. Filled by openCanvas, valid until closeCanvas.
+struct PixelCanvas {
+    uint8_t* pixels;
+    int32_t pitch, bytesPerPixel;
+    int32_t clipLeft, clipTop, clipRight, clipBottom;  // right and bottom just past the last pixel
+    const uint32_t* colours;                           // palette colour c as a screen pixel
+    uint32_t black;
+    bool locked;
+};
+
+// Opens the screen for putPixel. False when there is nothing to open that way (no screen, a
+// depth other than 16 or 32 bits, or referenceDrawing): the caller then plots with plotPixel.
+bool openCanvas(PixelCanvas& canvas);
+void closeCanvas(PixelCanvas& canvas);
+
+// The screen pixel of a game colour on an open canvas; false for a colour that draws nothing
+// (0, and any other outside the palette but -1, the black of rain).
+inline bool canvasColour(const PixelCanvas& canvas, int32_t colour, uint32_t& value)
+{
+    if (colour == 0) return false;
+    if (colour == -1) {
+        value = canvas.black;
+        return true;
+    }
+    if (!palette.contains(colour)) return false;
+    value = canvas.colours[colour];
+    return true;
+}
+
+// Fills the 2 x 2 block of logical pixel (x, y) with a screen pixel: the bounds of plotPixel,
+// then the block cut to the clip rectangle as SDL's fill cuts it.
+inline void putBlock(const PixelCanvas& canvas, int32_t x, int32_t y, uint32_t value)
+{
+    const long long sx = 2LL * x, sy = 2LL * y;
+    constexpr long long LOWEST = -32768, HIGHEST = 32767;  // SDL's 16-bit rectangle positions
+    if (sx < LOWEST || sx > HIGHEST || sy < LOWEST || sy > HIGHEST) return;
+    const long long left = sx > canvas.clipLeft ? sx : canvas.clipLeft;
+    const long long right = sx + 2 < canvas.clipRight ? sx + 2 : canvas.clipRight;
+    const long long top = sy > canvas.clipTop ? sy : canvas.clipTop;
+    const long long bottom = sy + 2 < canvas.clipBottom ? sy + 2 : canvas.clipBottom;
+    for (long long row = top; row < bottom; ++row) {
+        uint8_t* line = canvas.pixels + row * canvas.pitch;
+        for (long long column = left; column < right; ++column) {
+            if (canvas.bytesPerPixel == 4)
+                reinterpret_cast<uint32_t*>(line)[column] = value;
+            else
+                reinterpret_cast<uint16_t*>(line)[column] = static_cast<uint16_t>(value);
+        }
+    }
+}
+
+// Draws exactly what plotPixel draws, on an open canvas.
+inline void putPixel(const PixelCanvas& canvas, int32_t x, int32_t y, int32_t colour)
+{
+    uint32_t value = 0;
+    if (canvasColour(canvas, colour, value)) putBlock(canvas, x, y, value);
+}
+
+// Frees the surfaces kept between frames (the sheets' cells and the panel). Called before the
+// sheets or the screen go away: by shutdown, and by a test's teardown.
+void releaseDrawingCaches();

@@ -3,6 +3,7 @@
 #include "render/text.hpp"
 
 #include <algorithm>
+#include <bit>
 #include <initializer_list>
 #include <limits>
 
@@ -55,6 +56,13 @@ void drawText(int32_t& y, int32_t x, const std::string& text, int32_t colour)
     if (y < 0) y = 0;
     long long top = static_cast<long long>(y) + shadowOffset;
     int32_t length = textLength(text);
+    PixelCanvas canvas{};
+    const bool direct = openCanvas(canvas);
+    uint32_t value = 0;
+    if (direct && !canvasColour(canvas, colour, value)) {
+        closeCanvas(canvas);
+        return;  // a colour that draws nothing
+    }
     for (int32_t i = 1; i <= length; ++i) {
         int32_t c = charCode(text, i);
         if (c >= 'a' && c <= 'z') c -= 32;
@@ -62,6 +70,15 @@ void drawText(int32_t& y, int32_t x, const std::string& text, int32_t colour)
         for (int32_t j = 1; j <= GLYPH_COLUMNS; ++j) {
             int32_t mask = fontGlyphs[j][c];
             long long px = 7LL * i + x + j;
+            if (direct) {
+                // Only the set bits of the column's nine, top first.
+                for (uint32_t rows = static_cast<uint32_t>(mask) & ((1u << GLYPH_ROWS) - 1); rows != 0; rows &= rows - 1) {
+                    long long py = top + std::countr_zero(rows);
+                    if (fitsInt32(px) && fitsInt32(py))
+                        putBlock(canvas, static_cast<int32_t>(px), static_cast<int32_t>(py), value);
+                }
+                continue;
+            }
             for (int32_t k = 0; k < GLYPH_ROWS; ++k) {
                 if (((mask >> k) & 1) == 0) continue;
                 long long py = top + k;
@@ -70,6 +87,7 @@ void drawText(int32_t& y, int32_t x, const std::string& text, int32_t colour)
             }
         }
     }
+    if (direct) closeCanvas(canvas);
 }
 
 void drawTextLine(int32_t row, std::string& text, int32_t& colour)

@@ -88,8 +88,15 @@ void cullParticles()
 
 void drawParticles()
 {
+    PixelCanvas canvas{};
+    if (!openCanvas(canvas)) {
+        for (const Particle& p : particles)
+            if (p.active != 0) plotPixel(p.x, p.y, p.colour);
+        return;
+    }
     for (const Particle& p : particles)
-        if (p.active != 0) plotPixel(p.x, p.y, p.colour);
+        if (p.active != 0) putPixel(canvas, p.x, p.y, p.colour);
+    closeCanvas(canvas);
 }
 
 void clearParticles()

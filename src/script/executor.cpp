@@ -3,6 +3,7 @@
 // same handlers.
 #include "script/executor.hpp"
 
+#include "core/diagnostics.hpp"
 #include "core/frame.hpp"
 #include "core/text.hpp"
 #include "render/map_view.hpp"
@@ -82,17 +83,25 @@ CommandHandler findScriptCommand(const std::string& command)
     return nullptr;
 }
 
-void executeScriptLines(int32_t first, int32_t last)
+void executeScriptLines(int32_t first, int32_t last, long long headerAt)
 {
     Execution execution;
     execution.handle = openTextFile("script1");
+    // Read from the header the search has just found, not counted again from the file's start.
     std::string current;
-    for (int32_t i = 1; i <= first; ++i) current = readTextField(execution.handle);
+    if (seekFile(execution.handle, headerAt))
+        current = readTextField(execution.handle);
+    else
+        for (int32_t i = 1; i <= first; ++i) current = readTextField(execution.handle);
+    const std::string header = current;  // "entry N", named by the diagnostics
 
     // The read after the terminator is made too; its line is never used.
     for (long long n = first; n <= last; ++n) {
         CommandHandler handler = findScriptCommand(toLowerAscii(wordOf(current, 1)));
         if (handler) handler(current, execution);
+        // The header and the terminator are no commands; any other word that is none is a slip.
+        if (!handler && n != first && n != last)
+            debugPrint("Unknown script command \"" + toLowerAscii(wordOf(current, 1)) + "\" in " + header);
         if (execution.ended) break;
         current = readTextField(execution.handle);
     }

@@ -32,9 +32,10 @@ struct ScriptCommand {
 // The handler of a lower-case command word; null when the word names no script command.
 CommandHandler findScriptCommand(const std::string& command);
 
-// Runs script lines first to last (both included) of "script1" through its own file handle.
+// Runs script lines first to last (both included) of "script1" through its own file handle,
+// reading from byte headerAt, where runScript found line first (the entry's header).
 // Called only by runScript, which found the range.
-void executeScriptLines(int32_t first, int32_t last);
+void executeScriptLines(int32_t first, int32_t last, long long headerAt);
 
 // Word n (from 1) of text, split at spaces: runs of spaces are one separator, a word past the
 // last gives the last word, n below 1 gives the first; only an empty text gives an empty word.

@@ -44,10 +44,13 @@ void runScript(int32_t entry)
     // The end test follows each read, so a header that is the file's last line is never found.
     std::string current;
     int32_t count = 0;
+    long long headerAt = 0;
     while (current != key) {
-        current = readTextField(file);
+        headerAt = filePosition(file);
+        readTextField(file, current);
         if (atEndOfFile(file)) {
             closeFile(file);
+            debugPrint("Script entry " + formatInt(entry) + " not found in \"script1\"");
             return;
         }
         ++count;
@@ -59,9 +62,10 @@ void runScript(int32_t entry)
     int32_t last = first;
     current.clear();
     while (!isTerminator(current)) {
-        current = readTextField(file);
+        readTextField(file, current);
         if (atEndOfFile(file)) {
             closeFile(file);
+            debugPrint("Script entry " + formatInt(entry) + " has no terminator before the end of \"script1\"");
             shutdownGame();
         }
         ++last;
@@ -69,6 +73,6 @@ void runScript(int32_t entry)
     closeFile(file);
 
     ++scriptDepth;
-    executeScriptLines(first, last);
+    executeScriptLines(first, last, headerAt);
     --scriptDepth;
 }

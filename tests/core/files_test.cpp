@@ -426,3 +426,42 @@ TEST_F(FilesTest, FixedTextTakesExactlyNBytes)
 }
 
 }  // namespace
+
+TEST_F(FilesTest, TheEndCountsEveryByteReadOrWrittenThroughTheHandle)
+{
+    const std::string contents = "ab,cd\r\n\"e, f\" gone,g\rh";
+    writeFile("mixed.dat", contents);
+    FileHandle h = openRecordFile("mixed.dat");
+    ASSERT_NE(h, 0);
+
+    // Each field ends after its comma, its line break (CR LF taken whole) or its skipped rest.
+    struct Step {
+        std::string field;
+        size_t endsAt;
+    };
+    const std::vector<Step> steps = {{"ab", contents.find(',') + 1},
+                                     {"cd", contents.find('\n') + 1},
+                                     {"e, f", contents.find(",g") + 1},
+                                     {"g", contents.find('\r', contents.find(",g")) + 1}};
+    for (const Step& s : steps) {
+        EXPECT_EQ(readTextField(h), s.field);
+        EXPECT_EQ(filePosition(h), static_cast<long long>(s.endsAt)) << s.field;
+        EXPECT_FALSE(atEndOfFile(h)) << s.field;
+    }
+
+    // Back to the start: record writes and reads move the same count.
+    ASSERT_TRUE(seekFile(h, 0));
+    EXPECT_FALSE(atEndOfFile(h));
+    writeBytes(h, "AB", 2);
+    EXPECT_EQ(filePosition(h), 2);
+    char rest[64] = {};
+    readBytes(h, rest, static_cast<int>(contents.size()) - 3);
+    EXPECT_FALSE(atEndOfFile(h));  // one byte is left
+    EXPECT_EQ(readTextField(h), "h");
+    EXPECT_TRUE(atEndOfFile(h));
+    EXPECT_EQ(filePosition(h), static_cast<long long>(contents.size()));
+    closeFile(h);
+
+    EXPECT_FALSE(seekFile(h, 0));  // closed
+    EXPECT_EQ(filePosition(h), 0);
+}

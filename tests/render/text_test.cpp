@@ -228,6 +228,7 @@ TEST_F(TextDrawTest, DialoguePanelDarkensTheLowerThirdOfTheScreen)
         int alive = 0;
         for (const Particle& p : particles) alive += p.active;
         EXPECT_EQ(alive, 2);
+        releaseDrawingCaches();  // the kept panel, before the state that holds it is reset
         SDL_Quit();
         screenSurface = nullptr;
         resetGameState();

@@ -223,3 +223,31 @@ TEST_F(ScriptTest, AnEntryRunningItselfTwiceStopsAtTheRunBudget)
 }
 
 }  // namespace
+
+TEST_F(ScriptTest, AnEntryFarIntoALongFileRunsItsOwnLinesAndAnEditedFileIsReadAgain)
+{
+    // Many 8192-byte blocks of entries whose lines mix commas, quotes and CR LF breaks, so that
+    // the place where the search found the header is no simple count of lines.
+    auto script = [](int shift) {
+        std::string text;
+        for (int entry = 1; entry <= 3000; ++entry) {
+            const std::string n = std::to_string(entry + shift);
+            text += "entry " + std::to_string(entry) + "\r\nobjset 1 1 " + n + ", \"objset 1 2 " + n +
+                    "\" skipped, rest\n\n  objset 1 3 " + n + "\nend\r\n";
+        }
+        return text;
+    };
+    writeScript(script(0));
+    runScript(2999);
+    EXPECT_EQ(objects[1].cellX, 2999);
+    EXPECT_EQ(objects[1].cellY, 2999);
+    EXPECT_EQ(objects[1].sprite, 2999);
+
+    // The same entry after an author added lines before it: its new lines run.
+    writeScript("story so far, \"with a comma, quoted\"\n\n" + script(100000));
+    runScript(2999);
+    EXPECT_EQ(objects[1].cellX, 102999);
+    EXPECT_EQ(objects[1].cellY, 102999);
+    EXPECT_EQ(objects[1].sprite, 102999);
+    EXPECT_EQ(openHandles(), 0);
+}

@@ -83,6 +83,7 @@ void GameTest::TearDown()
     closeAllFiles();
     // A test that started the game leaves the music device open; the next test starts without it.
     if (platform.audioOpen) closeMusicDevice();
+    releaseDrawingCaches();
     for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface}) {
         if (*image) SDL_FreeSurface(*image);
         *image = nullptr;
