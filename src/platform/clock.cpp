@@ -16,6 +16,7 @@ uint32_t platformTicks()
 void platformDelay(uint32_t ms)
 {
     if (platform.virtualClock) {
+        if (platform.delayObserver) platform.delayObserver(ms);
         platform.virtualTicks += ms;
         return;
     }

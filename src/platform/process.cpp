@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/state.hpp"
+
 void platformExit(int code)
 {
+    if (platform.exitObserver) platform.exitObserver(code);
     std::fflush(stdout);
     std::exit(code);
 }

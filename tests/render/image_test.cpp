@@ -165,20 +165,46 @@ TEST_F(ImageTest, ImageThatCannotLoadPrintsItsLineAndEndsTheGame)
     writeFile("data/broken.bmp", "BM not really a bitmap");
     EXPECT_EXIT(loadWithOutputOnStderr("data/broken.bmp"), ::testing::ExitedWithCode(0),
                 "^data/broken\\.bmp\\.bmp failed to load!\n$");
-    // A header whose height is -2147483648 (or 0) gives SDL a surface without pixels:
-    // such an image has failed to load too.
-    for (int32_t height : {INT32_MIN, 0}) {
+    // A header whose height is -2147483648 (or 0) gives SDL a surface without pixels, and one
+    // past 16384 pixels a side would take gigabytes to convert and draw: such an image has
+    // failed to load too. The 8-bit ones carry their palette and every pixel.
+    const struct {
+        int32_t width, height;
+        int bits;
+    } bad[] = {{400, INT32_MIN, 24}, {400, 0, 24}, {16385, 1, 8}, {1, 16385, 8}};
+    for (const auto& b : bad) {
         std::string header = "BM";
         auto put = [&header](uint32_t v, int bytes) {
             for (int i = 0; i < bytes; ++i) header += static_cast<char>((v >> (8 * i)) & 255);
         };
-        put(54, 4), put(0, 4), put(54, 4);
-        put(40, 4), put(400, 4), put(static_cast<uint32_t>(height), 4), put(1, 2), put(24, 2);
+        const uint32_t paletteBytes = b.bits == 8 ? 1024 : 0;
+        const uint32_t rowBytes = b.bits == 8 ? (static_cast<uint32_t>(b.width) + 3) / 4 * 4 : 0;
+        const uint32_t pixelBytes = b.height > 0 ? rowBytes * static_cast<uint32_t>(b.height) : 0;
+        put(54 + paletteBytes + pixelBytes, 4), put(0, 4), put(54 + paletteBytes, 4);
+        put(40, 4), put(static_cast<uint32_t>(b.width), 4), put(static_cast<uint32_t>(b.height), 4), put(1, 2),
+            put(static_cast<uint32_t>(b.bits), 2);
         for (int i = 0; i < 6; ++i) put(0, 4);
+        header += std::string(paletteBytes + pixelBytes, '\x01');
         writeFile("pics/bad.bmp", header);
         EXPECT_EXIT(loadWithOutputOnStderr(".\\pics\\bad.bmp"), ::testing::ExitedWithCode(0),
                     "^\\.\\\\pics\\\\bad\\.bmp\\.bmp failed to load!\n$")
-            << height;
+            << b.width << " x " << b.height;
+    }
+    // The largest height loads (SDL itself takes no width of 16384 or more).
+    {
+        std::string header = "BM";
+        auto put = [&header](uint32_t v, int bytes) {
+            for (int i = 0; i < bytes; ++i) header += static_cast<char>((v >> (8 * i)) & 255);
+        };
+        put(54 + 1024 + 4 * 16384, 4), put(0, 4), put(54 + 1024, 4);
+        put(40, 4), put(1, 4), put(16384, 4), put(1, 2), put(8, 2);
+        for (int i = 0; i < 6; ++i) put(0, 4);
+        header += std::string(1024 + 4 * 16384, '\x01');
+        writeFile("pics/tall.bmp", header);
+        SDL_Surface* tall = loadImage("pics/tall.bmp");
+        ASSERT_NE(tall, nullptr);
+        EXPECT_EQ(tall->h, 16384);
+        freeImage(tall);
     }
     // A named pipe in place of a picture fails at once instead of blocking the game.
     ASSERT_EQ(mkfifo((gameDir + "/pics/pipe.bmp").c_str(), 0644), 0);
