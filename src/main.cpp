@@ -1,7 +1,26 @@
-// The game executable: the command line is not interpreted.
+// The game executable. With no arguments it starts the game. `oath --check [FOLDER]` checks a
+// game folder's content instead and exits with 1 when it finds an error; `oath --record FILE`
+// plays with the input written to FILE; `oath --replay FILE ...` plays such a file back headless.
+#include <cstdio>
+#include <string>
+
+#include "check/content_check.hpp"
+#include "game/replay.hpp"
 #include "game/startup.hpp"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    const std::string option = argc >= 2 ? argv[1] : "";
+    if (option == "--check") return runContentCheck(argc >= 3 ? argv[2] : "");
+    if (option == "--record") {
+        if (argc == 3) return recordGame(argv[2]);
+        std::fputs("usage: oath --record FILE\n", stderr);
+        return 2;
+    }
+    if (option == "--replay") {
+        ReplayOptions options;
+        if (parseReplayArguments(argc, argv, options) != 0) return 2;
+        return replayGame(options);
+    }
     startGame();
 }

@@ -8,6 +8,7 @@
 
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "core/window.hpp"
 #include "platform/clock.hpp"
 #include "platform/process.hpp"
 
@@ -50,7 +51,12 @@ void sleepUntil(double seconds)
 void presentFrame()
 {
     if (videoReady == 0) return;
-    if (screenSurface) SDL_Flip(screenSurface);
+    showInWindow();
+    // A screenshot asked for with F12 is the picture just shown, whole.
+    if (platform.screenshotRequested) {
+        platform.screenshotRequested = false;
+        writeScreenshot();
+    }
     ++platform.framesPresented;
     if (platform.frameObserver) platform.frameObserver(platform.framesPresented);
     SDL_PumpEvents();

@@ -14,10 +14,31 @@ void setHeld(int code, bool held)
     if (keyState.contains(code)) keyState[code] = held ? -1 : 0;
 }
 
+// F12 (a screenshot) and Alt+Enter (fullscreen) belong to the player, not to the game: they are
+// taken here and never reach keyState, so they change nothing the game draws or decides.
+bool takePlayerKey(const SDL_Event& event)
+{
+    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
+    const SDLKey key = event.key.keysym.sym;
+    if (key == SDLK_F12) {
+        if (event.type == SDL_KEYDOWN) platform.screenshotRequested = true;
+        return true;
+    }
+    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    if (enter && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0) {
+        SDL_Surface* window = platform.windowSurface ? platform.windowSurface : screenSurface;
+        if (window) SDL_WM_ToggleFullScreen(window);  // drivers that cannot do it leave the window as it is
+        return true;
+    }
+    return false;
+}
+
 void drainEvents()
 {
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (takePlayerKey(event)) continue;
+        if (platform.inputObserver) platform.inputObserver(event);
         switch (event.type) {
         case SDL_KEYDOWN: setHeld(event.key.keysym.sym, true); break;
         case SDL_KEYUP: setHeld(event.key.keysym.sym, false); break;

@@ -41,16 +41,16 @@ std::string normalisedField(FileHandle handle)
 
 void initDisplay()
 {
-    int32_t xres = 0, yres = 0, depth = 0;
+    int32_t xres = 0, yres = 0, depth = 0, scale = 1;
     uint32_t modeFlags = 0;
 
     videoReady = 1;
     FileHandle config = openTextFile("config.cfg");
     while (!atEndOfFile(config)) {
         std::string key = normalisedField(config);
-        if (key == "xres" || key == "yres" || key == "depth") {
+        if (key == "xres" || key == "yres" || key == "depth" || key == "scale") {
             int32_t value = roundToInt(parseNumber(normalisedField(config)));
-            (key == "xres" ? xres : key == "yres" ? yres : depth) = value;
+            (key == "xres" ? xres : key == "yres" ? yres : key == "depth" ? depth : scale) = value;
             continue;
         }
         for (const ModeFlagKey& flag : MODE_FLAG_KEYS)
@@ -71,9 +71,28 @@ void initDisplay()
     // A width or height of 0 goes to SDL as it stands: choosing the size is then SDL's business.
     // A negative size, or one past MAX_SCREEN_EXTENT, is never asked for: SDL keeps sizes in
     // 16-bit fields and overruns its own buffers with larger ones. It takes the failed-mode path.
-    platform.lastModeRequest = {xres, yres, depth, modeFlags};
-    const bool sizeFits = xres >= 0 && yres >= 0 && xres <= MAX_SCREEN_EXTENT && yres <= MAX_SCREEN_EXTENT;
-    screenSurface = sizeFits ? SDL_SetVideoMode(xres, yres, depth, modeFlags) : nullptr;
+    // "scale" (1 to 4) shows the picture that many times larger, each pixel a block; the game
+    // draws the same picture of xres x yres whatever it is. A size SDL chooses (0) is not enlarged.
+    if (scale < 1 || scale > 4 || xres == 0 || yres == 0) {
+        if (scale != 1) debugPrint("Scale " + formatInt(scale) + " is not 1 to 4 for this mode: using 1");
+        scale = 1;
+    }
+    const long long windowWidth = static_cast<long long>(xres) * scale;
+    const long long windowHeight = static_cast<long long>(yres) * scale;
+    platform.lastModeRequest = {static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight), depth, modeFlags};
+    const bool sizeFits =
+        xres >= 0 && yres >= 0 && windowWidth <= MAX_SCREEN_EXTENT && windowHeight <= MAX_SCREEN_EXTENT;
+    SDL_Surface* window = sizeFits ? SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), depth, modeFlags) : nullptr;
+    screenSurface = window;
+    if (window && scale > 1) {
+        const SDL_PixelFormat* format = window->format;
+        screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, xres, yres, format->BitsPerPixel, format->Rmask,
+                                             format->Gmask, format->Bmask, format->Amask);
+        if (screenSurface && format->palette)
+            SDL_SetColors(screenSurface, format->palette->colors, 0, format->palette->ncolors);
+        platform.windowSurface = window;
+        platform.windowScale = scale;
+    }
     if (!screenSurface) {
         debugPrint("There was an error initilizing with SDL!");
         debugPrint("Parameters");
@@ -120,7 +139,7 @@ void startGame()
     debugOutput = debugRequested();
     platform.quitHandler = shutdownGame;
     loadFontGlyphs();
-    seedRandom(static_cast<int32_t>(secondsNow() / 3));
+    seedRandom(platform.seedGiven ? platform.seed : static_cast<int32_t>(secondsNow() / 3));
     setStartValues();
     initDisplay();
     SDL_WM_SetCaption("Oath of the Vale", nullptr);
@@ -128,7 +147,7 @@ void startGame()
     loadPalette();
     backSheet = loadImage("data/back2x.bmp");
     spriteSheet = loadImage("data/spr2x.bmp");
-    openMusicDevice();
+    if (openMusicDevice() == 0) debugPrint("The audio device could not be opened: the music stays silent");
     runScript(0);
     runMainLoop();
 }

@@ -5,6 +5,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -176,6 +177,15 @@ void saveGame(int32_t slot)
     // The player is told nothing; a developer with diagnostics on sees the slot that failed.
     if (!replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
         debugPrint("Could not save " + saveFilePath(slot));
+}
+
+bool writeSaveFile(const std::string& systemPath)
+{
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    transferSave<STORE>(bytes.data());
+    std::ofstream out(systemPath, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
 }
 
 void loadGame(int32_t slot)

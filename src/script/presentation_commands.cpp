@@ -128,7 +128,8 @@ void commandMusic(const std::string& line, Execution&)
     stopMusic();
     const std::string path = MUSIC_FOLDER + trimLeft(trimRight(restOfLine(line)));
     if (refuseOutsidePath(path)) return;
-    playMusic(path);
+    // Without an audio device every tune fails; start-up has already said so.
+    if (playMusic(path) == 0 && platform.audioOpen) debugPrint("Tune " + path + " is missing or cannot be played");
 }
 
 void commandNothing(const std::string&, Execution&) {}

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "core/diagnostics.hpp"
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -33,6 +34,7 @@ int32_t clampExtent(int32_t extent, int32_t nothing)
 void readObjectFile(const std::string& name)
 {
     FileHandle file = openTextFile(name);
+    if (file == 0) debugPrint("Map file " + name + " is missing");
     for (int row = FIRST_FILE_OBJECT; row <= LAST_FILE_OBJECT; ++row)
         for (int field = 1; field <= OBJECT_FILE_FIELDS; ++field) {
             int32_t value = readIntField(file);
@@ -45,6 +47,7 @@ void readObjectFile(const std::string& name)
 void readTileFile(const std::string& name)
 {
     FileHandle file = openTextFile(name);
+    if (file == 0) debugPrint("Map file " + name + " is missing");
     for (int y = 1; y <= mapLastRow; ++y)
         for (int x = 0; x <= mapLastColumn; ++x) mapGrid[x][y] = readIntField(file);
     closeFile(file);
@@ -68,6 +71,7 @@ void loadMap(int32_t mapNumber)
         // No index or no entry: the grid stays empty and nothing else changes, not the extents,
         // the objects nor the player's sprite.
         closeFile(index);
+        debugPrint("Map " + formatInt(mapNumber) + " is not in \"maps.txt\"");
         return;
     }
     mapLastRow = clampExtent(readExtent(index), 0);

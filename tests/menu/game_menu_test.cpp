@@ -296,7 +296,7 @@ TEST_F(GameMenuTest, StatsListsEveryMemberNotNamedNone)
 TEST_F(GameMenuTest, ItemsListTheChosenRowFirstWithinRowsZeroToThirty)
 {
     for (int r = 0; r <= 30; ++r) {
-        setFixedText(items[r].name, "r" + std::to_string(r));
+        setFixedText(items[r].name, std::string("r") + std::to_string(r));
         items[r].kind = 100;
         items[r].count = r + 1;
     }
@@ -323,7 +323,7 @@ TEST_F(GameMenuTest, ItemsListTheChosenRowFirstWithinRowsZeroToThirty)
         for (int j = 0; j < 6; ++j) {
             const int k = c.top + j;
             const int y = 52 + 15 * j;
-            const std::string row = k <= 30 ? "R" + std::to_string(k) + "     " + std::to_string(k + 1) : "";
+            const std::string row = k <= 30 ? std::string("R") + std::to_string(k) + "     " + std::to_string(k + 1) : "";
             EXPECT_EQ(screenTextAt(y, 35, 12, j == 0 ? GREEN : GREY_19), row) << "line " << j;
             EXPECT_EQ(screenTextAt(y, 35, 12, j == 0 ? GREY_19 : GREEN), "") << "line " << j;
         }

@@ -378,7 +378,7 @@ TEST_F(MapViewTest, RedrawSceneDrawsTheBattleLinesOverTheMap)
     PvPVarX = -40;
     PvPVarY = -40;
     updateVisibleRange();
-    battleLog[0] = "A";
+    battleLog[0] = std::string("A");
     battleLog[10] = "A" + std::string(59, 'B');
 
     // redrawScene does not recompute the range: a camera moved since stays drawn from the

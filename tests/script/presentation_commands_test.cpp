@@ -38,7 +38,7 @@ class DialogueTest : public ScriptTest {
     }
     static std::string lineWord(int line, int word)
     {
-        char buffer[16];
+        char buffer[32];
         std::snprintf(buffer, sizeof buffer, "l%02dw%dxxxx", line, word);
         return buffer;
     }

@@ -1,0 +1,351 @@
+// Checks of "maps.txt", tile files and object files. The maps are loaded with loadMap and the
+// player is walked with moveWithCollision, so the rules are the game's own.
+#include "check/map_check.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <unordered_set>
+#include <vector>
+
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "world/map_file.hpp"
+#include "world/motion.hpp"
+
+namespace {
+
+const char* const INDEX_FILE = "maps.txt";
+constexpr int EXTENT_LABEL_LENGTH = 7;
+constexpr int FIRST_FILE_OBJECT = -100;
+constexpr int LAST_FILE_OBJECT = 140;
+constexpr int OBJECT_FILE_FIELDS = 10;
+constexpr int OBJECT_RECORDS = LAST_FILE_OBJECT - FIRST_FILE_OBJECT + 1;
+constexpr int MOTION_BLINK = 60;
+constexpr int MOTION_PATROL = -1;
+// Bounds on the walk search, for one map and for all maps of a folder together, so that huge open
+// maps cannot keep the checker busy for minutes.
+constexpr size_t MAX_SEARCHED_POSITIONS = 2000000;
+constexpr size_t MAX_FOLDER_POSITIONS = 6000000;
+
+bool caseNumber(const std::string& text, int32_t& number)
+{
+    if (text.compare(0, 5, "case ") != 0) return false;
+    const std::string digits = text.substr(5);
+    number = roundToInt(parseNumber(digits));
+    return formatInt(number) == digits;
+}
+
+int32_t extentOf(const std::string& field)
+{
+    return roundToInt(parseNumber(midText(field, EXTENT_LABEL_LENGTH + 1, -1)));
+}
+
+struct Position {
+    int32_t cellX, offsetX, cellY, offsetY;
+};
+
+long long positionKey(const Position& p)
+{
+    auto axis = [](int32_t cell, int32_t offset) {
+        return (static_cast<long long>(cell) + 1024) * 4096 + (static_cast<long long>(offset) + 2048);
+    };
+    return axis(p.cellX, p.offsetX) * (1LL << 24) + axis(p.cellY, p.offsetY);
+}
+
+bool searchable(const Position& p)
+{
+    return p.cellX >= -2 && p.cellX <= MAP_DIMENSION + 2 && p.cellY >= -2 && p.cellY <= MAP_DIMENSION + 2 &&
+           p.offsetX > -2048 && p.offsetX < 2048 && p.offsetY > -2048 && p.offsetY < 2048;
+}
+
+Position playerPosition()
+{
+    const WorldObject& p = objects[PLAYER_ROW];
+    return {p.cellX, p.offsetX, p.cellY, p.offsetY};
+}
+
+void placePlayer(const Position& p)
+{
+    WorldObject& o = objects[PLAYER_ROW];
+    o.cellX = p.cellX;
+    o.offsetX = p.offsetX;
+    o.cellY = p.cellY;
+    o.offsetY = p.offsetY;
+}
+
+// The eight steps of the arrow keys, as the walk codes 6 to 13 make them.
+const int32_t STEPS[8][2] = {{0, -2}, {0, 2}, {-2, 0}, {2, 0}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
+
+// True for a position whose cell is inside the map's extent; the walk goes no further than one
+// step beyond it (the cells there are open floor in the grid, and the search would be endless).
+bool onTheMap(const Position& p)
+{
+    return p.cellX >= 0 && p.cellX <= mapLastColumn && p.cellY >= 1 && p.cellY <= mapLastRow;
+}
+
+// Every position the player can walk to from where the object file puts it, up to limit of them.
+// Objects that walk, patrol or follow, or that a script moves, are left out of the way; triggers
+// run nothing. contacted collects the rows a step makes contactObject, as space would find them.
+
+std::vector<Position> walkFromStart(std::set<int32_t>& contacted, bool& left, Position& leftAt, size_t limit)
+{
+    std::vector<Position> reached;
+    std::unordered_set<long long> seen;
+    left = false;
+    const Position start = playerPosition();
+    if (!searchable(start)) return reached;
+    reached.push_back(start);
+    seen.insert(positionKey(start));
+    for (size_t next = 0; next < reached.size() && reached.size() < limit; ++next) {
+        const Position from = reached[next];
+        if (!onTheMap(from)) {
+            if (!left) leftAt = from;
+            left = true;
+            continue;
+        }
+        for (const auto& step : STEPS) {
+            placePlayer(from);
+            moveWithCollision(PLAYER_ROW, step[0], step[1]);
+            if (contactObject != 0) contacted.insert(contactObject);
+            if (blockedDirection != 0) continue;
+            const Position to = playerPosition();
+            if (searchable(to) && seen.insert(positionKey(to)).second) reached.push_back(to);
+        }
+    }
+    placePlayer(start);
+    return reached;
+}
+
+// True when a step from a reached position overlaps the row: the only object that can be
+// touched is the row itself, shown as a touch object.
+bool stepTouches(const std::vector<Position>& reached, int32_t row)
+{
+    std::vector<int32_t> sprites;
+    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) {
+        sprites.push_back(objects[i].sprite);
+        objects[i].sprite = i == row ? SPRITE_TOUCH : 0;
+    }
+    bool touched = false;
+    const Position start = playerPosition();
+    for (const Position& from : reached) {
+        if (std::llabs(static_cast<long long>(from.cellX) - objects[row].cellX) >= 3 ||
+            std::llabs(static_cast<long long>(from.cellY) - objects[row].cellY) >= 3)
+            continue;
+        for (const auto& step : STEPS) {
+            placePlayer(from);
+            moveWithCollision(PLAYER_ROW, step[0], step[1]);
+            if (contactObject == row) touched = true;
+        }
+        if (touched) break;
+    }
+    placePlayer(start);
+    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) objects[i].sprite = sprites[i - FIRST_FILE_OBJECT];
+    return touched;
+}
+
+struct ObjectLines {
+    int32_t field[OBJECT_FILE_FIELDS + 1] = {};
+};
+
+void checkReachability(int32_t map, const std::string& objectFile, const std::vector<ObjectLines>& lines,
+                       const FieldsOfFile& tiles, const ScriptModel& script, size_t& budget, CheckFindings& findings)
+{
+    if (budget == 0) {
+        addWarning(findings, reportName(objectFile), lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
+                   "map " + formatInt(map) + " is not searched for unreachable doors: the maps before it used up the search");
+        return;
+    }
+    const Position start = playerPosition();
+    if (start.cellX == 0 && start.cellY == 0) {
+        addWarning(findings, reportName(objectFile), lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
+                   "map " + formatInt(map) + " gives the player (row 1) no place: its doors and triggers are not checked");
+        return;
+    }
+    // The search's own view: walkers out of the way, triggers harmless, the player leading.
+    std::vector<WorldObject> saved(objects.begin() + (FIRST_FILE_OBJECT - objects.first),
+                                   objects.begin() + (LAST_FILE_OBJECT - objects.first) + 1);
+    std::vector<int32_t> triggers, touches;
+    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) {
+        WorldObject& o = objects[i];
+        if (i == PLAYER_ROW) continue;
+        if (o.sprite == SPRITE_TRIGGER) {
+            triggers.push_back(i);
+            o.sprite = 0;
+        } else if (o.sprite == SPRITE_TOUCH) {
+            touches.push_back(i);
+        } else if ((o.motion != 0 && o.motion != MOTION_BLINK) || script.movedRows.count(i)) {
+            o.sprite = 0;
+        }
+    }
+    party[1].objectRow = PLAYER_ROW;
+    focusObject = 0;
+    std::set<int32_t> contacted;
+    bool left = false;
+    Position leftAt{};
+    const std::vector<Position> reached =
+        walkFromStart(contacted, left, leftAt, std::min(budget, MAX_SEARCHED_POSITIONS));
+    const bool complete = reached.size() < std::min(budget, MAX_SEARCHED_POSITIONS);
+    budget -= std::min(budget, reached.size());
+    if (left) {
+        // The tile file's line of the last row the player walked on before leaving.
+        const long long row = std::min<long long>(std::max<long long>(leftAt.cellY, 1), mapLastRow);
+        const size_t at = static_cast<size_t>((row - 1) * (mapLastColumn + 1));
+        addWarning(findings, reportName(objectFile.substr(0, objectFile.size() - 4) + ".txt"),
+                   at < tiles.fields.size() ? tiles.fields[at].line : tiles.lastLine,
+                   "the player can walk off map " + formatInt(map) + " at cell (" + formatInt(leftAt.cellX) + ", " +
+                       formatInt(leftAt.cellY) + "): its edge is open");
+    }
+
+    for (int32_t row : touches)
+        if (complete && !contacted.count(row))
+            addError(findings, reportName(objectFile), lines[row - FIRST_FILE_OBJECT].field[1],
+                     "touch object " + formatInt(row) + " can never be reached by the player: space never runs its entry");
+    for (int32_t row : triggers) {
+        objects[row].sprite = SPRITE_TRIGGER;
+        if (complete && !stepTouches(reached, row))
+            addError(findings, reportName(objectFile), lines[row - FIRST_FILE_OBJECT].field[1],
+                     "trigger object " + formatInt(row) + " can never be reached by the player: its entry never runs");
+        objects[row].sprite = 0;
+    }
+    if (!complete)
+        addWarning(findings, reportName(objectFile), lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
+                   "map " + formatInt(map) + " is too open to search to its end: its doors and triggers are not checked");
+    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) objects[i] = saved[i - FIRST_FILE_OBJECT];
+}
+
+// Counts the number fields of a tile or object file against what loadMap reads.
+void checkFieldCount(const FieldsOfFile& file, const std::string& name, size_t wanted, const std::string& what,
+                     CheckFindings& findings)
+{
+    const size_t got = file.fields.size();
+    if (got == wanted) return;
+    const int32_t line = got > wanted ? file.fields[wanted].line : file.lastLine;
+    addError(findings, reportName(name), line,
+             "the file holds " + formatInt(static_cast<int32_t>(got)) + " numbers; " + what + " needs " +
+                 formatInt(static_cast<int32_t>(wanted)));
+}
+
+void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& tiles, const ScriptModel& script,
+                  int32_t spriteCells, size_t& budget, CheckFindings& findings)
+{
+    const FieldsOfFile file = readFieldsWithLines(entry.objectFile, true);
+    const std::string name = reportName(entry.objectFile);
+    if (!file.opened) {
+        addError(findings, INDEX_FILE, entry.baseLine, "object file " + quoted(name) + " of map " + formatInt(map) + " is missing");
+        return;
+    }
+    checkFieldCount(file, entry.objectFile, OBJECT_RECORDS * OBJECT_FILE_FIELDS, "241 objects of 10 fields",
+                    findings);
+    std::vector<ObjectLines> lines(OBJECT_RECORDS);
+    for (size_t i = 0; i < file.fields.size() && i < lines.size() * OBJECT_FILE_FIELDS; ++i)
+        lines[i / OBJECT_FILE_FIELDS].field[i % OBJECT_FILE_FIELDS + 1] = file.fields[i].line;
+    for (ObjectLines& l : lines)
+        for (int f = 1; f <= OBJECT_FILE_FIELDS; ++f)
+            if (l.field[f] == 0) l.field[f] = file.lastLine;
+
+    for (int32_t row = FIRST_FILE_OBJECT; row <= LAST_FILE_OBJECT; ++row) {
+        const WorldObject& o = objects[row];
+        const ObjectLines& at = lines[row - FIRST_FILE_OBJECT];
+        if (o.sprite == 0) continue;
+        if (o.cellX < 0 || o.cellX > mapLastColumn || o.cellY < 1 || o.cellY > mapLastRow)
+            addError(findings, name, at.field[1],
+                     "object " + formatInt(row) + " stands at cell (" + formatInt(o.cellX) + ", " + formatInt(o.cellY) +
+                         "), outside the map (columns 0 to " + formatInt(mapLastColumn) + ", rows 1 to " +
+                         formatInt(mapLastRow) + ")");
+        // A sheet that does not load has had its own error: its cells are not counted against.
+        if (spriteCells > 0 && o.sprite != SPRITE_TOUCH && o.sprite != SPRITE_TRIGGER) {
+            const bool twoSprites = o.motion == MOTION_BLINK || o.motion == MOTION_PATROL;
+            const long long last = static_cast<long long>(o.sprite) + (twoSprites ? 1 : 0);
+            if (o.sprite < 1 || last > spriteCells)
+                addError(findings, name, at.field[3],
+                         "object " + formatInt(row) + " has sprite " + formatInt(o.sprite) +
+                             (twoSprites ? " (and the next one)" : "") + ", outside the sprite sheet (1 to " +
+                             formatInt(spriteCells) + ")");
+        }
+        // Activation runs a non-zero entry; a trigger runs whatever its entry is.
+        if (row != PLAYER_ROW && (o.scriptEntry != 0 || o.sprite == SPRITE_TRIGGER))
+            checkEntryIsRun(script, o.scriptEntry, name, at.field[6], "object " + formatInt(row), findings);
+    }
+    // A map whose files are not whole has had its errors; its holes would read as open floor.
+    const size_t wantedTiles = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
+    if (tiles.opened && tiles.fields.size() == wantedTiles &&
+        file.fields.size() == static_cast<size_t>(OBJECT_RECORDS * OBJECT_FILE_FIELDS))
+        checkReachability(map, entry.objectFile, lines, tiles, script, budget, findings);
+}
+
+FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, CheckFindings& findings)
+{
+    FieldsOfFile file = readFieldsWithLines(entry.tileFile, true);
+    const std::string name = reportName(entry.tileFile);
+    if (!file.opened) {
+        addError(findings, INDEX_FILE, entry.baseLine, "tile file " + quoted(name) + " of map " + formatInt(map) + " is missing");
+        return file;
+    }
+    const size_t wanted = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
+    checkFieldCount(file, entry.tileFile, wanted,
+                    formatInt(mapLastRow) + " rows of " + formatInt(mapLastColumn + 1) + " columns", findings);
+    for (size_t i = 0; tileCells > 0 && i < file.fields.size() && i < wanted; ++i) {
+        const int32_t code = file.fields[i].value;
+        if (code < 0 || static_cast<long long>(code) + TILE_SHEET_OFFSET >= tileCells) {
+            addWarning(findings, name, file.fields[i].line,
+                       "tile code " + formatInt(code) + " has no cell in the tile sheet (0 to " +
+                           formatInt(tileCells - TILE_SHEET_OFFSET - 1) + ")");
+            break;
+        }
+    }
+    return file;
+}
+
+}  // namespace
+
+std::map<int32_t, MapIndexEntry> readMapIndex(CheckFindings& findings)
+{
+    std::map<int32_t, MapIndexEntry> index;
+    const FieldsOfFile file = readFieldsWithLines(INDEX_FILE, false);
+    if (!file.opened) {
+        addError(findings, INDEX_FILE, 1, "\"maps.txt\" is missing: no map loads");
+        return index;
+    }
+    const std::vector<FieldAt>& f = file.fields;
+    for (size_t i = 0; i < f.size(); ++i) {
+        int32_t number = 0;
+        if (!caseNumber(f[i].text, number)) continue;
+        if (index.count(number)) {
+            addWarning(findings, INDEX_FILE, f[i].line,
+                       "map " + formatInt(number) + " is listed twice: the entry at line " +
+                           formatInt(index[number].caseLine) + " wins");
+            continue;
+        }
+        // loadMap stops searching when the case field leaves the file at its end.
+        if (f[i].endAfter || i + 3 >= f.size()) {
+            addError(findings, INDEX_FILE, f[i].line, "map " + formatInt(number) + " lacks its rows, last column or base name");
+            continue;
+        }
+        const int32_t rows = extentOf(f[i + 1].text), columns = extentOf(f[i + 2].text);
+        if (rows < 1 || rows > mapGrid.last)
+            addError(findings, INDEX_FILE, f[i + 1].line,
+                     "map " + formatInt(number) + " has " + formatInt(rows) + " rows: 1 to " + formatInt(mapGrid.last) + " fit");
+        if (columns < 0 || columns > mapGrid.last)
+            addError(findings, INDEX_FILE, f[i + 2].line,
+                     "map " + formatInt(number) + " has last column " + formatInt(columns) + ": 0 to " +
+                         formatInt(mapGrid.last) + " fit");
+        MapIndexEntry entry;
+        entry.caseLine = f[i].line;
+        entry.baseLine = f[i + 3].line;
+        entry.tileFile = trimLeft(trimRight(f[i + 3].text + ".txt"));
+        entry.objectFile = trimLeft(trimRight(f[i + 3].text + ".obf"));
+        index[number] = entry;
+    }
+    return index;
+}
+
+void checkMaps(const std::map<int32_t, MapIndexEntry>& index, const ScriptModel& script, int32_t tileCells,
+               int32_t spriteCells, CheckFindings& findings)
+{
+    size_t budget = MAX_FOLDER_POSITIONS;
+    for (const auto& [number, entry] : index) {
+        loadMap(number);
+        const FieldsOfFile tiles = checkTiles(number, entry, tileCells, findings);
+        checkObjects(number, entry, tiles, script, spriteCells, budget, findings);
+    }
+}

@@ -1,0 +1,25 @@
+// The checker's reading of "maps.txt" and of every map's tile and object files, and the search
+// for the touch and trigger objects the player can reach. Called by content_check.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+
+#include "check/check_report.hpp"
+#include "check/script_check.hpp"
+
+struct MapIndexEntry {
+    int32_t caseLine = 0;
+    int32_t baseLine = 0;
+    std::string tileFile, objectFile;
+};
+
+// The first entry of each map number in "maps.txt", as loadMap finds it.
+std::map<int32_t, MapIndexEntry> readMapIndex(CheckFindings& findings);
+
+// Tile files, object files, objects on the grid and on the sheets, entries they run and the
+// reachability of touch and trigger objects. tileCells and spriteCells are the sheets' cell counts.
+void checkMaps(const std::map<int32_t, MapIndexEntry>& index, const ScriptModel& script, int32_t tileCells,
+               int32_t spriteCells, CheckFindings& findings);

@@ -1,0 +1,93 @@
+// Enlarging the picture into the window, and writing screenshots.
+#include "core/window.hpp"
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "core/diagnostics.hpp"
+#include "core/state.hpp"
+#include "platform/file_replace.hpp"
+
+namespace {
+
+constexpr const char* SCREENSHOT_FOLDER = "screenshots";
+constexpr int MAX_SCREENSHOTS = 9999;
+
+}  // namespace
+
+void enlargeInto(SDL_Surface* window, SDL_Surface* picture, int32_t scale)
+{
+    if (!window || !picture || scale < 1 || window->format->BytesPerPixel != picture->format->BytesPerPixel) return;
+    const int bytes = picture->format->BytesPerPixel;
+    const int width = std::min(picture->w, window->w / scale);
+    const int height = std::min(picture->h, window->h / scale);
+    if (SDL_MUSTLOCK(window)) SDL_LockSurface(window);
+    if (SDL_MUSTLOCK(picture)) SDL_LockSurface(picture);
+    for (int y = 0; y < height; ++y) {
+        const Uint8* from = static_cast<const Uint8*>(picture->pixels) + static_cast<long>(y) * picture->pitch;
+        Uint8* first = static_cast<Uint8*>(window->pixels) + static_cast<long>(y) * scale * window->pitch;
+        Uint8* to = first;
+        for (int x = 0; x < width; ++x, from += bytes)
+            for (int k = 0; k < scale; ++k, to += bytes) std::memcpy(to, from, static_cast<size_t>(bytes));
+        // The other rows of the block are the same row.
+        for (int k = 1; k < scale; ++k)
+            std::memcpy(first + static_cast<long>(k) * window->pitch, first, static_cast<size_t>(width) * scale * bytes);
+    }
+    if (SDL_MUSTLOCK(picture)) SDL_UnlockSurface(picture);
+    if (SDL_MUSTLOCK(window)) SDL_UnlockSurface(window);
+}
+
+void showInWindow()
+{
+    if (!screenSurface) return;
+    SDL_Surface* window = platform.windowSurface;
+    if (!window || window == screenSurface) {
+        SDL_Flip(screenSurface);
+        return;
+    }
+    enlargeInto(window, screenSurface, platform.windowScale);
+    SDL_Flip(window);
+}
+
+std::string writeScreenshot()
+{
+    if (!screenSurface) return {};
+    ::mkdir(SCREENSHOT_FOLDER, 0755);
+    for (int n = 1; n <= MAX_SCREENSHOTS; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "%s/shot%04d.bmp", SCREENSHOT_FOLDER, n);
+        std::string leaf;
+        const int folder = openFolderWithoutLinks(name, leaf);
+        if (folder < 0) break;
+        // A new file only: a number in use, or a link at the name, is passed over.
+        const int fd = ::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+        ::close(folder);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        FILE* file = ::fdopen(fd, "wb");
+        SDL_RWops* stream = file ? SDL_RWFromFP(file, 1) : nullptr;
+        if (!stream) {
+            if (file) std::fclose(file);
+            else ::close(fd);
+            ::unlink(name);
+            break;
+        }
+        if (SDL_SaveBMP_RW(screenSurface, stream, 1) != 0) {
+            ::unlink(name);
+            break;
+        }
+        debugPrint(std::string("Screenshot written to ") + name);
+        return name;
+    }
+    debugPrint("Could not write a screenshot");
+    return {};
+}

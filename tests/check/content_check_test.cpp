@@ -1,0 +1,295 @@
+// The content checker on small game folders: a sound one gives no finding, and each broken file
+// is reported at the file and line at fault, as an error or a warning; the checker writes nothing.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "check/content_check.hpp"
+#include "support/game_fixture.hpp"
+
+namespace {
+
+// One object record of the object file: cellX, cellY, sprite, offsetX, offsetY, entry, motion.
+struct ObjectRecord {
+    int cellX, cellY, sprite, offsetX = 0, offsetY = 0, entry = 0, motion = 0;
+};
+
+// The sound folder's objects: the player in the west room, a person who talks, a door in the
+// stub of wall at (3, 2) and a trigger on the floor. Row r is on line r + 101 of the object file.
+std::map<int, ObjectRecord> soundObjects()
+{
+    return {
+        {1, {2, 4, 1}},
+        {10, {5, 6, 2, 0, 0, 5}},
+        {11, {3, 2, 50, 0, 0, 5}},
+        {13, {2, 6, -30, 0, 0, 5}},
+    };
+}
+
+std::string objectFile(const std::map<int, ObjectRecord>& records, int lastRow = 140)
+{
+    std::string text;
+    for (int row = -100; row <= lastRow; ++row) {
+        ObjectRecord r{0, 0, 0};
+        if (auto found = records.find(row); found != records.end()) r = found->second;
+        for (int value : {r.cellX, r.cellY, r.sprite, r.offsetX, r.offsetY, r.entry, r.motion, 0, 0})
+            text += std::to_string(value) + ",";
+        text += "0\n";
+    }
+    return text;
+}
+
+// Eight rows of twelve columns, one row a line: walls round the edge, a wall down column 6 that
+// parts a west room (columns 1 to 5) from an east room (7 to 10), and a stub of wall at (3, 2):
+// a walker's top edge reaches the stub's foot only from beside it. openNorth opens (1, 1) and
+// (2, 1) to row 0, which the file never fills.
+std::string tileFile(int rows = 8, bool openNorth = false)
+{
+    std::string text;
+    for (int y = 1; y <= rows; ++y) {
+        for (int x = 0; x <= 11; ++x) {
+            const bool gap = openNorth && y == 1 && (x == 1 || x == 2);
+            const bool wall = !gap && (y == 1 || y == 8 || x == 0 || x == 11 || x == 6 || (x == 3 && y == 2));
+            text += std::string(wall ? "8" : "0") + (x < 11 ? "," : "\n");
+        }
+    }
+    return text;
+}
+
+std::string numbers(int count)
+{
+    std::string text;
+    for (int i = 0; i < count; ++i) text += "0\n";
+    return text;
+}
+
+// script1 with the given lines as the body of entry 5, which starts at line 5.
+std::string scriptWith(const std::vector<std::string>& body)
+{
+    std::string text = "entry 0\nplayer 1 hero\nend\nentry 5\n";
+    for (const std::string& line : body) text += line + "\n";
+    return text + "end\nthe notes go on after the last entry\n";
+}
+
+const char* const SOUND_BATTLES = "hero\nattack 1\nSpark\nhurtthis\nend\nend hero\n";
+const char* const MISSING = "\x01missing";
+
+struct BrokenFolderCase {
+    const char* name;
+    const char* path;  // the file the case replaces
+    std::string contents;  // MISSING: the file is not there
+    const char* file;  // what the checker must name
+    int line;
+    bool error;
+};
+
+class ContentCheckTest : public GameTest {
+  protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        files = {
+            {"jrpg.pal", numbers(768)},
+            {"data/chars.spr", numbers(354)},
+            {"maps.txt", "case 1\nlastrow 8\nlastcol 11\nmaps/one\n"},
+            {"maps/one.txt", tileFile()},
+            {"maps/one.obf", objectFile(soundObjects())},
+            {"script1", scriptWith({"bool 3 = 1"})},
+            {"battles1.jss", SOUND_BATTLES},
+        };
+    }
+
+    void writeFolder()
+    {
+        writeStartupFiles();
+        writeSheet("data/back2x.bmp", 45);
+        writeSheet("data/spr2x.bmp", 10);
+        for (const auto& [path, contents] : files)
+            if (contents != MISSING) writeFile(path, contents);
+    }
+
+    static std::string describe(const CheckFindings& findings)
+    {
+        std::string text;
+        for (const CheckFinding& f : findings)
+            text += f.file + ":" + std::to_string(f.line) + ": " + (f.error ? "error: " : "warning: ") + f.text + "\n";
+        return text;
+    }
+
+    std::map<std::string, std::string> files;
+};
+
+TEST_F(ContentCheckTest, SoundFolderGivesNoFinding)
+{
+    writeFolder();
+    const CheckFindings findings = checkGameFolder();
+    EXPECT_TRUE(findings.empty()) << describe(findings);
+}
+
+TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
+{
+    auto withObject = [](int row, ObjectRecord record) {
+        std::map<int, ObjectRecord> records = soundObjects();
+        records[row] = record;
+        return objectFile(records);
+    };
+    const std::vector<BrokenFolderCase> cases = {
+        // script1: commands, text, entries
+        {"unknown command word", "script1", scriptWith({"paragrph Hello"}), "script1", 5, true},
+        {"comma cuts text", "script1", scriptWith({"paragraph Hello, world"}), "script1", 5, true},
+        {"script runs a missing entry", "script1", scriptWith({"script 9"}), "script1", 5, true},
+        {"if runs a missing entry", "script1", scriptWith({"bool 3 = 1", "if 3 = 1 then script 9"}), "script1", 6, true},
+        {"chgme names a missing entry", "script1", scriptWith({"chgme 9"}), "script1", 5, true},
+        {"objset gives a missing entry", "script1", scriptWith({"objset 10 6 9"}), "script1", 5, true},
+        {"startmenu without entry 1", "script1", scriptWith({"startmenu"}), "script1", 5, true},
+        {"entry defined twice", "script1", "entry 0\nplayer 1 hero\nend\nentry 5\nend\nentry 5\nend\nnotes\n", "script1",
+         6, false},
+        {"entry without terminator", "script1", "entry 0\nplayer 1 hero\nend\nentry 5\nbool 3 = 1\n", "script1", 4, true},
+        {"terminator last in the file", "script1", "entry 0\nplayer 1 hero\nend\nentry 5\nbool 3 = 1\nend", "script1", 6,
+         true},
+        {"header last in the file", "script1", "entry 0\nplayer 1 hero\nscript 5\nend\nentry 5", "script1", 3, true},
+        {"start entry missing", "script1", "entry 5\nbool 3 = 1\nend\nnotes\n", "script1", 1, true},
+        // script1: arguments out of their tables
+        {"object row outside the table", "script1", scriptWith({"faceup 300"}), "script1", 5, true},
+        {"move of a row outside the table", "script1", scriptWith({"bool 3 = 1", "move -256 2 1 0"}), "script1", 6, true},
+        {"object field outside the record", "script1", scriptWith({"objset 10 11 4"}), "script1", 5, true},
+        {"people row outside the table", "script1", scriptWith({"setpeople 11 up 1 3"}), "script1", 5, true},
+        {"people frame outside the record", "script1", scriptWith({"setpeople 2 up 0 3"}), "script1", 5, true},
+        {"people direction in capitals", "script1", scriptWith({"setpeople 1 Up 1 3"}), "script1", 5, true},
+        {"flag outside the table", "script1", scriptWith({"bool 8258 = 1"}), "script1", 5, true},
+        {"negative flag", "script1", scriptWith({"if -1 = 1 then end"}), "script1", 5, true},
+        {"party member outside the table", "script1", scriptWith({"setexperience 4 100"}), "script1", 5, true},
+        {"runbeside of member 0", "script1", scriptWith({"runbeside 0"}), "script1", 5, true},
+        {"enemy slot outside the table", "script1", scriptWith({"enemy 4 Slime 12 30 5 2 1 0 20 0"}), "script1", 5,
+         true},
+        {"map not in the index", "script1", scriptWith({"chfile 4"}), "script1", 5, true},
+        {"missing picture", "script1", scriptWith({"fulsp gone.bmp"}), "script1", 5, true},
+        {"missing tune", "script1", scriptWith({"music gone.mid"}), "script1", 5, true},
+        {"if that never holds", "script1", scriptWith({"if 3 = 2 then end"}), "script1", 5, false},
+        // maps
+        {"map index without its fields", "maps.txt", "case 1\nlastrow 8\n", "maps.txt", 1, true},
+        {"rows beyond the grid", "maps.txt", "case 1\nlastrow 200\nlastcol 11\nmaps/one\n", "maps.txt", 2, true},
+        {"tile file missing", "maps/one.txt", MISSING, "maps.txt", 4, true},
+        {"object file missing", "maps/one.obf", MISSING, "maps.txt", 4, true},
+        {"tile file a row short", "maps/one.txt", tileFile(7), "maps/one.txt", 7, true},
+        {"tile file a row long", "maps/one.txt", tileFile(9), "maps/one.txt", 9, true},
+        {"object file a record short", "maps/one.obf", objectFile(soundObjects(), 139), "maps/one.obf", 240, true},
+        {"object outside the grid", "maps/one.obf", withObject(12, {12, 3, 2}), "maps/one.obf", 113, true},
+        {"object above the first row", "maps/one.obf", withObject(12, {2, 0, 2}), "maps/one.obf", 113, true},
+        {"sprite past the sheet", "maps/one.obf", withObject(12, {2, 5, 11}), "maps/one.obf", 113, true},
+        {"blinking sprite past the sheet", "maps/one.obf", withObject(12, {2, 5, 10, 0, 0, 0, 60}), "maps/one.obf",
+         113, true},
+        {"object runs a missing entry", "maps/one.obf", withObject(12, {2, 6, 2, 0, 0, 9}), "maps/one.obf", 113, true},
+        {"trigger runs a missing entry", "maps/one.obf", withObject(12, {5, 6, -30, 0, 0, 9}), "maps/one.obf", 113,
+         true},
+        {"door in the other room", "maps/one.obf", withObject(12, {9, 3, 50, 0, 0, 5}), "maps/one.obf", 113, true},
+        {"door on the far side of a wall", "maps/one.obf", withObject(12, {7, 4, 50, 0, 0, 5}), "maps/one.obf", 113,
+         true},
+        {"trigger in the other room", "maps/one.obf", withObject(12, {9, 3, -30, 0, 0, 5}), "maps/one.obf", 113, true},
+        // The top of a walker never comes closer than 2 pixels to a wall above it: a door in a
+        // north wall is reached only from a strip along the wall that is open above.
+        {"door flush in a straight wall", "maps/one.obf", withObject(12, {2, 1, 50, 0, 0, 5}), "maps/one.obf", 113,
+         true},
+        {"map edge open to the walker", "maps/one.txt", tileFile(8, true), "maps/one.txt", 1, false},
+        // battles1.jss
+        {"party name without a section", "battles1.jss", "heroine\nattack 1\nSpark\nhurtthis\nend\nend heroine\n",
+         "script1", 2, true},
+        {"blocks with a gap", "battles1.jss", "hero\nattack 2\nSpark\nhurtthis\nend\nend hero\n", "battles1.jss", 2,
+         true},
+        {"second block numbered 3", "battles1.jss",
+         "hero\nattack 1\nSpark\nhurtthis\nend\nattack 3\nBlaze\nhurtthis\nend\nend hero\n", "battles1.jss", 6, true},
+        {"unknown block command", "battles1.jss", "hero\nattack 1\nSpark\nhurtthat\nend\nend hero\n", "battles1.jss", 4,
+         true},
+        {"section without its end", "battles1.jss", "hero\nattack 1\nSpark\nhurtthis\nend\n", "battles1.jss", 1, false},
+        // the start-up files
+        {"palette a number short", "jrpg.pal", numbers(767), "jrpg.pal", 767, true},
+        {"font a number long", "data/chars.spr", numbers(355), "data/chars.spr", 355, true},
+        {"unknown configuration key", "config.cfg", "xres, 640\nyres, 480\nfullscreen\n", "config.cfg", 3, false},
+        {"width without height", "config.cfg", "depth\n16\nxres\n800\n", "config.cfg", 3, true},
+    };
+    for (const BrokenFolderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& item : std::filesystem::directory_iterator(gameDir)) std::filesystem::remove_all(item.path());
+        std::filesystem::create_directories(gameDir + "/data");
+        std::map<std::string, std::string> saved = files;
+        files[c.path] = c.contents;
+        writeFolder();
+        files = saved;
+
+        const CheckFindings findings = checkGameFolder();
+        bool named = false;
+        for (const CheckFinding& f : findings) named = named || (f.file == c.file && f.line == c.line && f.error == c.error);
+        EXPECT_TRUE(named) << "wanted " << c.file << ":" << c.line << (c.error ? " error" : " warning") << ", got:\n"
+                           << describe(findings);
+        if (!c.error) {
+            for (const CheckFinding& f : findings) EXPECT_FALSE(f.error) << describe(findings);
+        }
+    }
+}
+
+TEST_F(ContentCheckTest, MissingSheetIsAnError)
+{
+    writeFolder();
+    std::filesystem::remove(gameDir + "/data/spr2x.bmp");
+    const CheckFindings findings = checkGameFolder();
+    ASSERT_EQ(findings.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings[0].file, "data/spr2x.bmp");
+    EXPECT_TRUE(findings[0].error);
+}
+
+// The report closes with the count and the exit code says whether there was an error; the folder
+// is left exactly as it was, although the game itself would write an autosave for every entry run.
+TEST_F(ContentCheckTest, ReportClosesWithCountsAndWritesNothing)
+{
+    files["script1"] = scriptWith({"paragrph Hello", "if 3 = 2 then end"});
+    writeFolder();
+    auto listing = [&] {
+        std::map<std::string, std::filesystem::file_time_type> seen;
+        for (const auto& item : std::filesystem::recursive_directory_iterator(gameDir))
+            seen[item.path().string()] = std::filesystem::last_write_time(item.path());
+        return seen;
+    };
+    const auto before = listing();
+
+    testing::internal::CaptureStdout();
+    const int code = runContentCheck(gameDir);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find("script1:5: error: unknown command word \"paragrph\"\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("script1:6: warning: "), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "1 errors, 1 warnings\n") << out;
+    EXPECT_EQ(listing(), before);
+}
+
+TEST_F(ContentCheckTest, SoundFolderExitsWithZero)
+{
+    writeFolder();
+    testing::internal::CaptureStdout();
+    const int code = runContentCheck(gameDir);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(out, "0 errors, 0 warnings\n");
+}
+
+// Garbage in every file the checker reads: it reports and ends, whatever it finds.
+TEST_F(ContentCheckTest, GarbageFolderIsReportedWithoutCrashing)
+{
+    std::string garbage;
+    for (int i = 0; i < 3000; ++i) garbage += static_cast<char>((i * 37 + 11) % 256);
+    for (auto& [path, contents] : files) contents = garbage;
+    files["config.cfg"] = garbage;
+    files["maps.txt"] = "case 1,lastrow 999999999999,lastcol -5,maps/one\ncase 2,x,y\n";
+    writeFolder();
+    writeFile("data/back2x.bmp", garbage);
+    const CheckFindings findings = checkGameFolder();
+    bool anyError = false;
+    for (const CheckFinding& f : findings) anyError = anyError || f.error;
+    EXPECT_TRUE(anyError) << describe(findings);
+}
+
+}  // namespace
