@@ -7,6 +7,7 @@ GAME_SOURCE=$(realpath "$2")
 WORK=$(mktemp -d /tmp/vale_e2e_XXXXXX)
 GAME_PID=""
 GAME_FOLDER=""
+GAME_ARGS=()  # command-line arguments of the next start_game
 XVFB_PID=""
 
 # SIGKILL, so that a game stuck in any state is gone at the end of a test.
@@ -45,14 +46,14 @@ fresh_game() {
   echo "$WORK/$1"
 }
 
-# start_game FOLDER: the game in the background, its output in FOLDER/.out, once its window is
+# start_game FOLDER: the game (with GAME_ARGS) in the background, its output in FOLDER/.out, once its window is
 # up. Now and then SDL 1.2 opens no window on the fresh X display and the game runs on without one
 # (the server lists no window at all): such a start is stopped and made again, up to three times.
 start_game() {
   GAME_FOLDER="$1"
   local attempt
   for attempt in 1 2 3; do
-    (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" </dev/null >"$1/.out" 2>"$1/.err") &
+    (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${GAME_ARGS[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
     GAME_PID=$!
     for _ in $(seq 300); do
       xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 && return 0
