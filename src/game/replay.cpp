@@ -21,7 +21,6 @@
 
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "core/window.hpp"
 #include "game/shutdown.hpp"
 #include "game/startup.hpp"
 #include "menu/save_file.hpp"
