@@ -220,6 +220,9 @@ struct GameState {
     // Draws every frame the plain way (each logical pixel and each cell through SDL, nothing
     // kept): the reference the fast way is compared with.
     bool referenceDrawing;
+    // Blends the half-transparent layers without the processor's widest vectors (AVX2) even where
+    // it has them, so that the narrower way is compared with SDL's bytes too.
+    bool narrowBlending;
 };
 
 extern GameState gameState;
@@ -291,6 +294,7 @@ inline auto& sheetCells = gameState.sheetCells;
 inline auto& mappedPalette = gameState.mappedPalette;
 inline auto& panelSurface = gameState.panelSurface;
 inline auto& referenceDrawing = gameState.referenceDrawing;
+inline auto& narrowBlending = gameState.narrowBlending;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.

@@ -9,6 +9,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VALE_AVX2_BLEND 1
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -153,24 +157,51 @@ const MappedPalette& screenPalette()
     return m;
 }
 
-// One row of the half-and-half blend below, four or eight pixels at a time where the processor
-// has SSE2; the layer and the screen never share memory.
-void blendHalfRow32(const uint32_t* from, uint32_t* to, int32_t n)
+// One row of the half-and-half blend below. Per 8-bit component SDL's sum of halves plus the
+// bit both lose is the average rounded down, which is the complement of the rounded-up average
+// (pavgb) of the complements: four or eight pixels at a time where the processor has SSE2 or
+// AVX2. The layer and the screen never share memory.
+inline uint32_t blendHalfPixel32(uint32_t from, uint32_t to)
+{
+    return ((((from & 0xFEFEFEu) + (to & 0xFEFEFEu)) >> 1) + (from & to & 0x010101u)) | 0xFF000000u;
+}
+
+#if defined(VALE_AVX2_BLEND)
+__attribute__((target("avx2"))) void blendHalfRow32Avx2(const uint32_t* from, uint32_t* to, int32_t n)
 {
     int32_t i = 0;
+    const __m256i ones = _mm256_set1_epi32(-1), top = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 8 <= n; i += 8) {
+        const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(to + i));
+        const __m256i up = _mm256_avg_epu8(_mm256_xor_si256(s, ones), _mm256_xor_si256(d, ones));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(to + i), _mm256_or_si256(_mm256_xor_si256(up, ones), top));
+    }
+    for (; i < n; ++i) to[i] = blendHalfPixel32(from[i], to[i]);
+}
+
+const bool processorHasAvx2 = __builtin_cpu_supports("avx2");
+#endif
+
+void blendHalfRow32(const uint32_t* from, uint32_t* to, int32_t n)
+{
+#if defined(VALE_AVX2_BLEND)
+    if (processorHasAvx2 && !narrowBlending) {
+        blendHalfRow32Avx2(from, to, n);
+        return;
+    }
+#endif
+    int32_t i = 0;
 #if defined(__SSE2__)
-    const __m128i halves = _mm_set1_epi32(0xFEFEFE), lows = _mm_set1_epi32(0x010101);
-    const __m128i top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m128i ones = _mm_set1_epi32(-1), top = _mm_set1_epi32(static_cast<int>(0xFF000000u));
     for (; i + 4 <= n; i += 4) {
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + i));
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to + i));
-        __m128i sum = _mm_srli_epi32(_mm_add_epi32(_mm_and_si128(s, halves), _mm_and_si128(d, halves)), 1);
-        sum = _mm_add_epi32(sum, _mm_and_si128(_mm_and_si128(s, d), lows));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(sum, top));
+        const __m128i up = _mm_avg_epu8(_mm_xor_si128(s, ones), _mm_xor_si128(d, ones));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + i), _mm_or_si128(_mm_xor_si128(up, ones), top));
     }
 #endif
-    for (; i < n; ++i)
-        to[i] = ((((from[i] & 0xFEFEFEu) + (to[i] & 0xFEFEFEu)) >> 1) + (from[i] & to[i] & 0x010101u)) | 0xFF000000u;
+    for (; i < n; ++i) to[i] = blendHalfPixel32(from[i], to[i]);
 }
 
 void blendHalfRow16(const uint16_t* from, uint16_t* to, int32_t n)
@@ -193,8 +224,9 @@ void blendHalfRow16(const uint16_t* from, uint16_t* to, int32_t n)
 // SDL's own bytes for a layer of alpha 128 over the screen, on the formats where its blit is the
 // hot spot: the halves of both pixels summed per component, the bits both lose added back. On
 // 32-bit screens SDL sets the unused top byte to 255, and so does this. False where another
-// format or flag leaves the blit to SDL.
-bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y)
+// format or flag leaves the blit to SDL. A layer whose rows are all alike (`rowsAlike`) is read
+// from its first row only, which stays in the cache while the screen streams past it.
+bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y, bool rowsAlike)
 {
     if (referenceDrawing) return false;
     const SDL_PixelFormat* f = screenSurface->format;
@@ -229,7 +261,7 @@ bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y)
         return false;
     }
     for (int32_t row = 0; row < h; ++row) {
-        const uint8_t* from = static_cast<const uint8_t*>(layer->pixels) + (sy + row) * layer->pitch;
+        const uint8_t* from = static_cast<const uint8_t*>(layer->pixels) + (rowsAlike ? 0 : (sy + row) * layer->pitch);
         uint8_t* to = static_cast<uint8_t*>(screenSurface->pixels) + (dy + row) * screenSurface->pitch;
         if (wide)
             blendHalfRow32(reinterpret_cast<const uint32_t*>(from) + sx, reinterpret_cast<uint32_t*>(to) + dx, w);
@@ -279,16 +311,30 @@ void getScreenSize(int32_t& width, int32_t& height)
     height = screenSurface ? screenSurface->h : 0;
 }
 
-void blitImage(int32_t x, int32_t y, SDL_Surface* image)
+namespace {
+
+void blitWhole(int32_t x, int32_t y, SDL_Surface* image, bool rowsAlike)
 {
     if (!image || !screenSurface) return;
     int32_t w = 0, h = 0;
     getScreenSize(w, h);
     if (x > w || y > h) return;
-    if (blendHalfOntoScreen(image, rectPosition(x), rectPosition(y))) return;
+    if (blendHalfOntoScreen(image, rectPosition(x), rectPosition(y), rowsAlike)) return;
     SDL_Rect source{0, 0, static_cast<Uint16>(image->w), static_cast<Uint16>(image->h)};
     SDL_Rect target{rectPosition(x), rectPosition(y), 0, 0};
     SDL_UpperBlit(image, &source, screenSurface, &target);
+}
+
+}  // namespace
+
+void blitImage(int32_t x, int32_t y, SDL_Surface* image)
+{
+    blitWhole(x, y, image, false);
+}
+
+void blitLayer(int32_t x, int32_t y, SDL_Surface* layer)
+{
+    blitWhole(x, y, layer, true);
 }
 
 void drawSheetCell(int32_t x, int32_t y, int32_t cell, SDL_Surface* sheet)
@@ -374,7 +420,7 @@ void drawTranslucentPanel(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
         if (!panel) return;
         SDL_SetAlpha(panel, SDL_SRCALPHA, PANEL_ALPHA);
     }
-    blitImage(2 * x1 - 1, 2 * y1, panel);
+    blitLayer(2 * x1 - 1, 2 * y1, panel);
     if (referenceDrawing)
         SDL_FreeSurface(panel);
     else

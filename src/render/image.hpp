@@ -15,6 +15,9 @@ SDL_Surface* loadImage(const std::string& path);
 void freeImage(SDL_Surface* image);
 void getScreenSize(int32_t& width, int32_t& height);
 void blitImage(int32_t x, int32_t y, SDL_Surface* image);
+// blitImage for a layer the game made itself whose rows are all alike (the night, the panels):
+// the same pixels, drawn reading only its first row.
+void blitLayer(int32_t x, int32_t y, SDL_Surface* layer);
 void drawSheetCell(int32_t x, int32_t y, int32_t cell, SDL_Surface* sheet);
 // Fills logical pixel (x, y); colour 0 draws nothing, -1 draws black.
 void plotPixel(int32_t x, int32_t y, int32_t colour);

@@ -123,5 +123,5 @@ void drawNightOverlay()
         SDL_SetAlpha(layer, SDL_SRCALPHA, NIGHT_ALPHA);
         nightSurface = layer;
     }
-    blitImage(0, 0, nightSurface);
+    blitLayer(0, 0, nightSurface);
 }

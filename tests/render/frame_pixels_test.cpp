@@ -20,14 +20,16 @@
 
 namespace {
 
+// A screen depth, and whether the layers are blended without the widest vectors the processor has.
 struct Depth {
     int bits;
     const char* name;
+    bool narrow;
 };
 
 void PrintTo(const Depth& depth, std::ostream* out)
 {
-    *out << depth.bits << "-bit screen";
+    *out << depth.bits << "-bit screen" << (depth.narrow ? ", narrow blending" : "");
 }
 
 class FramePixelsTest : public GameTest, public ::testing::WithParamInterface<Depth> {
@@ -43,6 +45,7 @@ class FramePixelsTest : public GameTest, public ::testing::WithParamInterface<De
         ASSERT_NE(screenSurface, nullptr) << SDL_GetError();
         ASSERT_EQ(screenSurface->format->BitsPerPixel, GetParam().bits);
         videoReady = 1;
+        narrowBlending = GetParam().narrow;
         loadPalette();
         loadFontGlyphs();
         backSheet = loadImage("data/back2x.bmp");
@@ -248,7 +251,9 @@ TEST_P(FramePixelsTest, ABlankFrameAndAMenuPanelAreTheSame)
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, FramePixelsTest, ::testing::Values(Depth{32, "Bits32"}, Depth{16, "Bits16"}),
+INSTANTIATE_TEST_SUITE_P(Depths, FramePixelsTest,
+                         ::testing::Values(Depth{32, "Bits32", false}, Depth{32, "Bits32Narrow", true},
+                                           Depth{16, "Bits16", false}),
                          [](const ::testing::TestParamInfo<Depth>& info) { return std::string(info.param.name); });
 
 }  // namespace
