@@ -80,6 +80,31 @@ inline void putBlock(const PixelCanvas& canvas, int32_t x, int32_t y, uint32_t v
     }
 }
 
+// True when the 2 x 2 blocks of every logical pixel from (x1, y1) to (x2, y2) lie wholly inside the
+// clip rectangle (and so inside SDL's 16-bit positions): putBlockInside may then draw them.
+inline bool blocksInside(const PixelCanvas& canvas, long long x1, long long y1, long long x2, long long y2)
+{
+    return 2 * x1 >= canvas.clipLeft && 2 * x2 + 2 <= canvas.clipRight && 2 * y1 >= canvas.clipTop &&
+           2 * y2 + 2 <= canvas.clipBottom;
+}
+
+// putBlock for a block that blocksInside has vouched for: the two rows written without cutting.
+inline void putBlockInside(const PixelCanvas& canvas, int32_t x, int32_t y, uint32_t value)
+{
+    uint8_t* line = canvas.pixels + 2LL * y * canvas.pitch;
+    if (canvas.bytesPerPixel == 4) {
+        uint32_t* at = reinterpret_cast<uint32_t*>(line) + 2LL * x;
+        at[0] = at[1] = value;
+        at = reinterpret_cast<uint32_t*>(line + canvas.pitch) + 2LL * x;
+        at[0] = at[1] = value;
+    } else {
+        uint16_t* at = reinterpret_cast<uint16_t*>(line) + 2LL * x;
+        at[0] = at[1] = static_cast<uint16_t>(value);
+        at = reinterpret_cast<uint16_t*>(line + canvas.pitch) + 2LL * x;
+        at[0] = at[1] = static_cast<uint16_t>(value);
+    }
+}
+
 // Draws exactly what plotPixel draws, on an open canvas.
 inline void putPixel(const PixelCanvas& canvas, int32_t x, int32_t y, int32_t colour)
 {

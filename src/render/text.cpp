@@ -67,6 +67,16 @@ void drawText(int32_t& y, int32_t x, const std::string& text, int32_t colour)
         int32_t c = charCode(text, i);
         if (c >= 'a' && c <= 'z') c -= 32;
         if (c < 33 || c > 90) c = 32;
+        // A glyph wholly inside the clip rectangle is written without cutting each block.
+        const long long left = 7LL * i + x + 1;
+        if (direct && blocksInside(canvas, left, top, left + GLYPH_COLUMNS - 1, top + GLYPH_ROWS - 1)) {
+            for (int32_t j = 1; j <= GLYPH_COLUMNS; ++j)
+                for (uint32_t rows = static_cast<uint32_t>(fontGlyphs[j][c]) & ((1u << GLYPH_ROWS) - 1); rows != 0;
+                     rows &= rows - 1)
+                    putBlockInside(canvas, static_cast<int32_t>(left + j - 1),
+                                   static_cast<int32_t>(top + std::countr_zero(rows)), value);
+            continue;
+        }
         for (int32_t j = 1; j <= GLYPH_COLUMNS; ++j) {
             int32_t mask = fontGlyphs[j][c];
             long long px = 7LL * i + x + j;
