@@ -147,6 +147,7 @@ void startGame()
     loadPalette();
     backSheet = loadImage("data/back2x.bmp");
     spriteSheet = loadImage("data/spr2x.bmp");
+    cutSheets();
     if (openMusicDevice() == 0) debugPrint("The audio device could not be opened: the music stays silent");
     runScript(0);
     runMainLoop();

@@ -503,6 +503,14 @@ void closeCanvas(PixelCanvas& canvas)
     canvas = PixelCanvas{};
 }
 
+void cutSheets()
+{
+    // The same cutting that drawing does when it finds a sheet changed since it was cut.
+    if (!screenSurface) return;
+    for (SDL_Surface* sheet : {backSheet, spriteSheet})
+        if (sheet) sheetCellSurface(sheet, 0);
+}
+
 void releaseDrawingCaches()
 {
     for (SheetCells& kept : sheetCells) freeSheetCells(kept);

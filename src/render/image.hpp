@@ -112,6 +112,10 @@ inline void putPixel(const PixelCanvas& canvas, int32_t x, int32_t y, int32_t co
     if (canvasColour(canvas, colour, value)) putBlock(canvas, x, y, value);
 }
 
+// Cuts the two sheets into their cells, as start-up does once it has loaded them, so that the
+// first frame costs what the others do. SDL run-length encodes each cell at its first blit.
+void cutSheets();
+
 // Frees the surfaces kept between frames (the sheets' cells and the panel). Called before the
 // sheets or the screen go away: by shutdown, and by a test's teardown.
 void releaseDrawingCaches();

@@ -35,6 +35,9 @@ TEST_F(StartupTest, StartGameSetsStartValuesOpensWindowAndEntersMainLoop)
     EXPECT_NE(gameFont, nullptr);
     EXPECT_NE(backSheet, nullptr);
     EXPECT_NE(spriteSheet, nullptr);
+    // Both sheets are cut into their cells at load, before anything is drawn.
+    EXPECT_EQ(sheetCells[1].cells.size(), static_cast<size_t>((backSheet->w + CELL_SIZE - 1) / CELL_SIZE));
+    EXPECT_EQ(sheetCells[2].cells.size(), static_cast<size_t>((spriteSheet->w + CELL_SIZE - 1) / CELL_SIZE));
     EXPECT_EQ(videoReady, 1);
     EXPECT_EQ(framePeriodMs, 17);
     EXPECT_EQ(useJoystick, 1);
