@@ -383,7 +383,28 @@ void plotPixel(int32_t x, int32_t y, int32_t colour)
 void fillBackground()
 {
     // Column 0 and row 0 stay as they were; 320 and 240 fall just off a 640 x 480 screen.
-    // One fill of the blocks' whole area, clipped by SDL as each block would be.
+    // The blocks' whole area is filled at once, cut by the clip rectangle as each block would be:
+    // row by row on the screens the game writes itself, by one SDL fill on the others.
+    PixelCanvas canvas{};
+    if (openCanvas(canvas)) {
+        uint32_t value = 0;
+        if (canvasColour(canvas, BACKGROUND_COLOUR, value)) {
+            const int32_t left = std::max(LOGICAL_SCALE, canvas.clipLeft);
+            const int32_t right = std::min(LOGICAL_SCALE * (LOGICAL_WIDTH + 1), canvas.clipRight);
+            const int32_t top = std::max(LOGICAL_SCALE, canvas.clipTop);
+            const int32_t bottom = std::min(LOGICAL_SCALE * (LOGICAL_HEIGHT + 1), canvas.clipBottom);
+            for (int32_t row = top; row < bottom && left < right; ++row) {
+                uint8_t* line = canvas.pixels + static_cast<long long>(row) * canvas.pitch;
+                if (canvas.bytesPerPixel == 4)
+                    std::fill(reinterpret_cast<uint32_t*>(line) + left, reinterpret_cast<uint32_t*>(line) + right, value);
+                else
+                    std::fill(reinterpret_cast<uint16_t*>(line) + left, reinterpret_cast<uint16_t*>(line) + right,
+                              static_cast<uint16_t>(value));
+            }
+        }
+        closeCanvas(canvas);
+        return;
+    }
     if (!referenceDrawing && screenSurface) {
         SDL_Rect area{LOGICAL_SCALE, LOGICAL_SCALE, LOGICAL_WIDTH * LOGICAL_SCALE, LOGICAL_HEIGHT * LOGICAL_SCALE};
         const Uint32 colour =

@@ -207,6 +207,10 @@ TEST_P(FramePixelsTest, AFrameInsideAClipRectangleIsTheSame)
     SDL_Rect clip{37, 23, 501, 399};
     SDL_SetClipRect(screenSurface, &clip);
     expectSamePixels([&] { drawWorstFrame(); });
+    expectSamePixels([&] {
+        fillBackground();
+        drawTranslucentPanel(-10, 300, 5, 230);
+    });
     SDL_SetClipRect(screenSurface, nullptr);
 }
 
