@@ -8,10 +8,15 @@
 
 #include <cerrno>
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/diagnostics.hpp"
 #include "platform/file_replace.hpp"
@@ -64,10 +69,29 @@ FileHandle registerStream(FileHandle handle, FILE* stream, int kind)
 
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
-// A byte that every field keeps as it is: no blank, comma, quote or line break.
-bool isPlain(char c)
+// How many of the first `most` bytes of `run` a field keeps as they are: up to the first comma,
+// quote or line break, or blank unless `keepBlanks`. Sixteen bytes at a time where the processor
+// has SSE2.
+long long plainRun(const char* run, long long most, bool keepBlanks)
 {
-    return c != ' ' && c != '\t' && c != ',' && c != '"' && c != '\n' && c != '\r';
+    long long n = 0;
+#if defined(__SSE2__)
+    const __m128i comma = _mm_set1_epi8(','), quote = _mm_set1_epi8('"'), lf = _mm_set1_epi8('\n'),
+                  cr = _mm_set1_epi8('\r'), space = _mm_set1_epi8(' '), tab = _mm_set1_epi8('\t');
+    for (; n + 16 <= most; n += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + n));
+        __m128i marks = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, comma), _mm_cmpeq_epi8(v, quote)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+        if (!keepBlanks) marks = _mm_or_si128(marks, _mm_or_si128(_mm_cmpeq_epi8(v, space), _mm_cmpeq_epi8(v, tab)));
+        const int found = _mm_movemask_epi8(marks);
+        if (found != 0) return n + std::countr_zero(static_cast<unsigned>(found));
+    }
+#endif
+    for (; n < most; ++n) {
+        const char c = run[n];
+        if (c == ',' || c == '"' || c == '\n' || c == '\r' || (!keepBlanks && (c == ' ' || c == '\t'))) break;
+    }
+    return n;
 }
 
 // Fills the file's read-ahead with the next block of the stream. A block that reads nothing
@@ -141,14 +165,15 @@ void readField(FileHandle handle, bool textField, size_t limit, std::string& fie
     while (length < limit) {
         if (!firstTaken) {
             // A run of bytes that are none of the field's marks is copied from the block at once.
+            // Blanks belong to the run where the field keeps them: inside a text field, or
+            // inside quotes, once the field has begun.
             const long long available = file->readAheadEnd - file->readAheadAt;
             if (available > 0) {
                 const char* run = file->readAhead + file->readAheadAt;
-                char* into = bytes + length;
                 const long long most = std::min<long long>(available, static_cast<long long>(limit - length));
-                long long n = 0;
-                for (; n < most && isPlain(run[n]); ++n) into[n] = run[n];
+                const long long n = plainRun(run, most, length > 0 && (textField || quoted));
                 if (n > 0) {
+                    std::memcpy(bytes + length, run, static_cast<size_t>(n));
                     length += static_cast<size_t>(n);
                     file->readAheadAt += static_cast<int32_t>(n);
                     file->position += n;

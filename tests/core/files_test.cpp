@@ -82,6 +82,14 @@ TEST_F(FilesTest, TextFieldsFollowTheFieldRules)
         {"\n\n \t\n", {""}},
         {"", {}},
         {std::string("n\0l\xFF,x", 6), {std::string("n\0l\xFF", 4), "x"}},
+        // Fields longer than the sixteen bytes the reader scans at a time, with their marks on
+        // either side of that boundary.
+        {"0123456789abcdef0,x", {"0123456789abcdef0", "x"}},
+        {"0123456789abcdefghijklmnopqrstuv\"w,x\" tail\nnext", {"0123456789abcdefghijklmnopqrstuvw,x", "next"}},
+        {"  a field longer than sixteen bytes\twith blanks  ,and a second one that is long too\r\nlast",
+         {"a field longer than sixteen bytes\twith blanks  ", "and a second one that is long too", "last"}},
+        {"\"   blanks after the opening quote are dropped, the rest kept  \" after,x",
+         {"blanks after the opening quote are dropped, the rest kept  ", "x"}},
     };
     for (const auto& c : cases) EXPECT_EQ(allTextFields(c.input), c.fields) << "input: [" << c.input << "]";
 }
