@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -17,6 +18,15 @@ namespace content {
 
 inline const std::string gameDir = VALE_GAME_DIR;
 inline const std::string sourceDir = VALE_SOURCE_DIR;
+
+// Copies the built game folder into a test's game folder, with an empty "save" folder.
+inline void copyBuiltGame(const std::string& into)
+{
+    namespace fs = std::filesystem;
+    fs::copy(gameDir, into, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::remove_all(into + "/save");
+    fs::create_directories(into + "/save");
+}
 
 inline std::string readWhole(const std::string& path)
 {

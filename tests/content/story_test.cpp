@@ -89,10 +89,7 @@ class ContentStory : public GameTest {
     void SetUp() override
     {
         GameTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(content::gameDir, gameDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::remove_all(gameDir + "/save");
-        fs::create_directories(gameDir + "/save");
+        content::copyBuiltGame(gameDir);
         // start-up as the game does it, without the music device and the endless main loop
         loadFontGlyphs();
         openScreen();

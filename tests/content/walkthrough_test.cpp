@@ -3,14 +3,10 @@
 // and a walk against every object that answers space on both maps, each seen answering on screen.
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -38,22 +34,6 @@ constexpr int SAVE_SLOT = 1;
 const char* const ANSWERS_FILE = "answers.txt";
 
 const std::string replayDir = content::sourceDir + "/tests/content/replays/";
-
-// Runs a game that ends the process in a child of this one, in this test's game folder, and
-// gives its exit code.
-int exitCodeOf(const std::function<void()>& run)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        run();
-        _exit(99);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // What the child of the every-object walk sees through the clock's waits: the objects of each map
 // that answer space, as the loaded tables hold them while the hero walks, and for each one that
@@ -99,10 +79,7 @@ class WalkthroughTest : public GameTest {
     void SetUp() override
     {
         GameTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(content::gameDir, gameDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::remove_all(gameDir + "/save");
-        fs::create_directories(gameDir + "/save");
+        content::copyBuiltGame(gameDir);
     }
 
     int replay(const std::string& name, const std::string& finalPath, DelayObserver observer = nullptr)

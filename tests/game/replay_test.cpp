@@ -4,12 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "content/content_reading.hpp"
@@ -33,31 +29,12 @@ void observeAndQuit(long long frame)
     }
 }
 
-// Runs a game that ends the process in a child of this one, in this test's game folder (a death
-// test would run it in a folder of its own), and gives its exit code.
-int exitCodeOf(const std::function<void()>& run)
-{
-    std::fflush(stdout);
-    std::fflush(stderr);
-    const pid_t child = fork();
-    if (child == 0) {
-        run();
-        _exit(99);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 class ReplayTest : public GameTest {
   protected:
     void SetUp() override
     {
         GameTest::SetUp();
-        namespace fs = std::filesystem;
-        fs::copy(content::gameDir, gameDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        fs::remove_all(gameDir + "/save");
-        fs::create_directories(gameDir + "/save");
+        content::copyBuiltGame(gameDir);
     }
 
     // Plays the shipped game with the scheduled keys until the close request at `frame`.

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,6 +131,20 @@ void GameTest::openScreen(int width, int height)
     ASSERT_NE(screenSurface, nullptr) << SDL_GetError();
     videoReady = 1;
     clearScreen(0);
+}
+
+int exitCodeOf(const std::function<void()>& run)
+{
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t child = fork();
+    if (child == 0) {
+        run();
+        _exit(99);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 uint32_t surfacePixel(SDL_Surface* surface, int x, int y)

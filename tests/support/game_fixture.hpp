@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 struct SDL_Surface;
@@ -14,6 +15,10 @@ struct SDL_Surface;
 struct FrameLimitReached {
     long long frame;
 };
+
+// Runs `run`, a game that ends its process, in a child of this process and in this test's game
+// folder (a death test would run it in a folder of its own), and gives the child's exit code.
+int exitCodeOf(const std::function<void()>& run);
 
 // RGB of a pixel of any surface as 0xRRGGBB, whatever its pixel format.
 uint32_t surfacePixel(SDL_Surface* surface, int x, int y);
