@@ -180,13 +180,22 @@ __attribute__((target("avx2"))) void blendHalfRow32Avx2(const uint32_t* from, ui
     for (; i < n; ++i) to[i] = blendHalfPixel32(from[i], to[i]);
 }
 
-const bool processorHasAvx2 = __builtin_cpu_supports("avx2");
+// Asked once, at the first blend: the processor's features are read here rather than in a
+// static initializer, which could run before the runtime has looked at the processor.
+bool processorHasAvx2()
+{
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return has;
+}
 #endif
 
 void blendHalfRow32(const uint32_t* from, uint32_t* to, int32_t n)
 {
 #if defined(VALE_AVX2_BLEND)
-    if (processorHasAvx2 && !narrowBlending) {
+    if (!narrowBlending && processorHasAvx2()) {
         blendHalfRow32Avx2(from, to, n);
         return;
     }
