@@ -20,16 +20,19 @@
 
 namespace {
 
-// A screen depth, and whether the layers are blended without the widest vectors the processor has.
+// A screen's depth and size, and whether the layers are blended without the widest vectors the
+// processor has.
 struct Depth {
     int bits;
     const char* name;
-    bool narrow;
+    bool narrow = false;
+    int width = 640, height = 480;
 };
 
 void PrintTo(const Depth& depth, std::ostream* out)
 {
-    *out << depth.bits << "-bit screen" << (depth.narrow ? ", narrow blending" : "");
+    *out << depth.width << " x " << depth.height << " x " << depth.bits << " screen"
+         << (depth.narrow ? ", narrow blending" : "");
 }
 
 class FramePixelsTest : public GameTest, public ::testing::WithParamInterface<Depth> {
@@ -41,7 +44,7 @@ class FramePixelsTest : public GameTest, public ::testing::WithParamInterface<De
             std::filesystem::copy_file(std::string(VALE_GAME_DIR) + "/" + file, gameDir + "/" + file,
                                        std::filesystem::copy_options::overwrite_existing);
         SDL_Init(SDL_INIT_VIDEO);
-        screenSurface = SDL_SetVideoMode(640, 480, GetParam().bits, SDL_SWSURFACE);
+        screenSurface = SDL_SetVideoMode(GetParam().width, GetParam().height, GetParam().bits, SDL_SWSURFACE);
         ASSERT_NE(screenSurface, nullptr) << SDL_GetError();
         ASSERT_EQ(screenSurface->format->BitsPerPixel, GetParam().bits);
         videoReady = 1;
@@ -256,8 +259,8 @@ TEST_P(FramePixelsTest, ABlankFrameAndAMenuPanelAreTheSame)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, FramePixelsTest,
-                         ::testing::Values(Depth{32, "Bits32", false}, Depth{32, "Bits32Narrow", true},
-                                           Depth{16, "Bits16", false}),
+                         ::testing::Values(Depth{32, "Bits32"}, Depth{32, "Bits32Narrow", true}, Depth{16, "Bits16"},
+                                           Depth{32, "Bits32At800x600", false, 800, 600}),
                          [](const ::testing::TestParamInfo<Depth>& info) { return std::string(info.param.name); });
 
 }  // namespace
