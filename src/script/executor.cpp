@@ -97,11 +97,11 @@ void executeScriptLines(int32_t first, int32_t last, long long headerAt)
 
     // The read after the terminator is made too; its line is never used.
     for (long long n = first; n <= last; ++n) {
-        CommandHandler handler = findScriptCommand(toLowerAscii(wordOf(current, 1)));
+        const std::string word = toLowerAscii(wordOf(current, 1));
+        CommandHandler handler = findScriptCommand(word);
         if (handler) handler(current, execution);
         // The header and the terminator are no commands; any other word that is none is a slip.
-        if (!handler && n != first && n != last)
-            debugPrint("Unknown script command \"" + toLowerAscii(wordOf(current, 1)) + "\" in " + header);
+        if (!handler && n != first && n != last) debugPrint("Unknown script command \"" + word + "\" in " + header);
         if (execution.ended) break;
         current = readTextField(execution.handle);
     }
