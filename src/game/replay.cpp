@@ -89,9 +89,13 @@ void writeRecordingLine(const std::string& line)
         if (n < 0 && errno == EINTR) continue;
         const int error = n < 0 ? errno : ENOSPC;
         const bool cut = done == 0 || ::ftruncate(recordingFd, recordedBytes) == 0;
-        std::fprintf(stderr, "oath: could not write the recording %s: %s; it stops at frame %lld%s\n",
-                     recordingPath.c_str(), std::strerror(error), platform.framesPresented,
-                     cut ? ", at its last whole line" : ", and could not be cut back to its last whole line");
+        if (recordedBytes == 0)
+            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recordingPath.c_str(),
+                         std::strerror(error));
+        else
+            std::fprintf(stderr, "oath: could not write the recording %s: %s; it stops at frame %lld%s\n",
+                         recordingPath.c_str(), std::strerror(error), platform.framesPresented,
+                         cut ? ", at its last whole line" : ", and could not be cut back to its last whole line");
         ::close(recordingFd);
         recordingFd = -1;
         recordingFailed = true;
@@ -252,7 +256,8 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
             return false;
         }
         long long button = 0;
-        event.a = event.kind == REPLAY_KEY ? keyCode(rest) : parseInteger(rest, 1, 255, button) ? static_cast<int>(button) : -1;
+        if (event.kind == REPLAY_KEY) event.a = keyCode(rest);
+        else event.a = parseInteger(rest, 1, 255, button) ? static_cast<int>(button) : -1;
         if (event.a < 0) {
             error = where + "unknown " + second + " \"" + rest + "\"";
             return false;

@@ -367,9 +367,8 @@ TEST_F(ReplayTest, ARecordingCutByTheFileSizeLimitEndsOnItsLastWholeLine)
     });
     const std::string said = content::readWhole(errors);
     EXPECT_EQ(code, 1) << "a recording that could not be written whole ended the game with code " << code;
-    EXPECT_NE(said.find("oath: could not write the recording " + gameDir + "/cut.rec: File too large; it stops at frame "),
-              std::string::npos)
-        << said;
+    const std::string cutLine = "oath: could not write the recording " + gameDir + "/cut.rec: File too large; it stops";
+    EXPECT_NE(said.find(cutLine + " at frame "), std::string::npos) << said;
     EXPECT_NE(said.find(", at its last whole line"), std::string::npos) << said;
 
     const std::string cut = readFile("cut.rec");
