@@ -349,6 +349,9 @@ struct PlatformState {
     bool screenshotRequested;  // F12: the next presented picture is written to "screenshots"
     bool seedGiven;            // start-up seeds the generator with `seed` instead of the time
     int32_t seed;
+    // A replay's private save folder, as this system spells it; empty in play. While it is set,
+    // platformPath spells the game's "save" folder as this one: the player's slots stay untouched.
+    std::string saveFolder;
 };
 
 extern PlatformState platform;

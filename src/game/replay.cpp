@@ -11,12 +11,16 @@
 #include "game/replay.hpp"
 
 #include <SDL.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "core/state.hpp"
@@ -25,10 +29,25 @@
 #include "game/startup.hpp"
 #include "menu/save_file.hpp"
 #include "platform/clock.hpp"
+#include "platform/private_folder.hpp"
+#include "platform/process.hpp"
 
 namespace {
 
 constexpr const char* REPLAY_HEADER = "oath replay 1";
+
+// The exit code of a replay that ended before its end frame.
+constexpr int REPLAY_ENDED_EARLY = 3;
+
+// The bounds of what a recording may hold. A frame beyond MAX_REPLAY_FRAME (more than six months
+// at 60 frames a second) is no frame of a session; a line longer than MAX_RECORDING_LINE is none
+// of the format's; a file beyond MAX_RECORDING_BYTES (over a million events) is no recording.
+constexpr long long MAX_REPLAY_FRAME = 1000000000;
+constexpr size_t MAX_RECORDING_LINE = 1024;
+constexpr long long MAX_RECORDING_BYTES = 64LL * 1024 * 1024;
+// The data the replay's private copy of the save folder may take: far more than the slots of a
+// save folder hold (a save is 130942 bytes); holes in a sparse slot cost nothing.
+constexpr long long MAX_PRIVATE_SAVE_BYTES = 64LL * 1024 * 1024;
 
 enum ReplayKind { REPLAY_KEY, REPLAY_BUTTON, REPLAY_MOTION };
 
@@ -39,43 +58,94 @@ struct ReplayEvent {
     int a, b;  // key code or button; motion dx, dy
 };
 
-FILE* recording = nullptr;
+// The recording being written: its file, how many bytes of whole lines it holds, and whether a
+// write failed (the recording then stops where its last whole line ends).
+int recordingFd = -1;
+std::string recordingPath;
+long long recordedBytes = 0;
+bool recordingFailed = false;
 
 std::vector<ReplayEvent> events;
 size_t nextEvent = 0;
 long long endFrame = 0;
 ReplayOptions replay;
+// The replay's own folder under the system's temporary folder; its "save" is the game's slots.
+std::string privateRoot;
+bool reachedEnd = false;
+bool outputFailed = false;  // a screenshot or the final state could not be written
+
+// Writes one whole line to the recording. A failed write (a full disk) cuts the file back to its
+// last whole line, says so on standard error and ends the recording; the game goes on.
+void writeRecordingLine(const std::string& line)
+{
+    if (recordingFd < 0) return;
+    size_t done = 0;
+    while (done < line.size()) {
+        const ssize_t n = ::write(recordingFd, line.data() + done, line.size() - done);
+        if (n > 0) {
+            done += static_cast<size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        const int error = n < 0 ? errno : ENOSPC;
+        const bool cut = done == 0 || ::ftruncate(recordingFd, recordedBytes) == 0;
+        if (recordedBytes == 0)
+            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recordingPath.c_str(),
+                         std::strerror(error));
+        else
+            std::fprintf(stderr, "oath: could not write the recording %s: %s; it stops at frame %lld%s\n",
+                         recordingPath.c_str(), std::strerror(error), platform.framesPresented,
+                         cut ? ", at its last whole line" : ", and could not be cut back to its last whole line");
+        ::close(recordingFd);
+        recordingFd = -1;
+        recordingFailed = true;
+        return;
+    }
+    recordedBytes += static_cast<long long>(line.size());
+}
 
 void recordEvent(const SDL_Event& event)
 {
-    if (!recording) return;
+    if (recordingFd < 0) return;
     const long long frame = platform.framesPresented;
+    char line[96];
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        std::fprintf(recording, "%lld key %s %d\n", frame, event.type == SDL_KEYDOWN ? "down" : "up",
-                     static_cast<int>(event.key.keysym.sym));
+        std::snprintf(line, sizeof line, "%lld key %s %d\n", frame, event.type == SDL_KEYDOWN ? "down" : "up",
+                      static_cast<int>(event.key.keysym.sym));
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        std::fprintf(recording, "%lld button %s %d\n", frame, event.type == SDL_MOUSEBUTTONDOWN ? "down" : "up",
-                     static_cast<int>(event.button.button));
+        std::snprintf(line, sizeof line, "%lld button %s %d\n", frame,
+                      event.type == SDL_MOUSEBUTTONDOWN ? "down" : "up", static_cast<int>(event.button.button));
         break;
     case SDL_MOUSEMOTION:
-        std::fprintf(recording, "%lld motion %d %d\n", frame, static_cast<int>(event.motion.xrel),
-                     static_cast<int>(event.motion.yrel));
+        std::snprintf(line, sizeof line, "%lld motion %d %d\n", frame, static_cast<int>(event.motion.xrel),
+                      static_cast<int>(event.motion.yrel));
         break;
     default: return;
     }
-    std::fflush(recording);
+    writeRecordingLine(line);
 }
 
-void endRecording()
+// The recording's last line, as the game ends (every end comes through platformExit). A recording
+// that could not be written whole ends the game with code 1 instead of 0.
+void endRecording(int code)
 {
-    if (!recording) return;
-    std::fprintf(recording, "end %lld\n", platform.framesPresented);
-    std::fclose(recording);
-    recording = nullptr;
+    if (recordingFd >= 0) {
+        writeRecordingLine("end " + std::to_string(platform.framesPresented) + "\n");
+        if (recordingFd >= 0 && ::close(recordingFd) != 0) {
+            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recordingPath.c_str(),
+                         std::strerror(errno));
+            recordingFailed = true;
+        }
+        recordingFd = -1;
+    }
+    if (recordingFailed && code == 0) {
+        std::fflush(stdout);
+        std::exit(1);
+    }
 }
 
 struct KeyName {
@@ -89,91 +159,183 @@ const KeyName KEY_NAMES[] = {{"space", SDLK_SPACE},   {"return", SDLK_RETURN},  
                              {"backspace", SDLK_BACKSPACE}, {"tab", SDLK_TAB},      {"up", SDLK_UP},
                              {"down", SDLK_DOWN},     {"left", SDLK_LEFT},           {"right", SDLK_RIGHT}};
 
+// A word that is written as a decimal integer: an optional sign, then digits only.
+bool isInteger(const std::string& word)
+{
+    size_t i = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (i == word.size()) return false;
+    for (; i < word.size(); ++i)
+        if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+    return true;
+}
+
+// A decimal integer from low to high; false for any other word, a number beyond them included.
+bool parseInteger(const std::string& word, long long low, long long high, long long& value)
+{
+    if (!isInteger(word)) return false;
+    errno = 0;
+    value = std::strtoll(word.c_str(), nullptr, 10);
+    return errno == 0 && value >= low && value <= high;
+}
+
 // A key by its name or its code; -1 when it is neither.
 int keyCode(const std::string& word)
 {
-    char* end = nullptr;
-    const long code = std::strtol(word.c_str(), &end, 10);
-    if (!word.empty() && *end == 0) return code >= 0 && code < SDLK_LAST ? static_cast<int>(code) : -1;
+    long long code = 0;
+    if (isInteger(word)) return parseInteger(word, 0, SDLK_LAST - 1, code) ? static_cast<int>(code) : -1;
     for (const KeyName& key : KEY_NAMES)
         if (word == key.name) return key.code;
     if (word.size() == 1 && word[0] > ' ' && word[0] < 127) return std::tolower(static_cast<unsigned char>(word[0]));
     return -1;
 }
 
-bool parseRecording(std::istream& in, std::string& error)
+const std::string FRAME_RANGE = "0 to " + std::to_string(MAX_REPLAY_FRAME);
+
+// One line of a recording, numbered from 1; false with the reason when it is not the format's.
+bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::string& error)
 {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') return true;
+    std::istringstream words(line);
+    std::string first, second, third;
+    words >> first >> second;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (!headerSeen) {
+        if (line != REPLAY_HEADER) {
+            error = where + "not a recording (it starts with \"" + std::string(REPLAY_HEADER) + "\")";
+            return false;
+        }
+        headerSeen = true;
+        return true;
+    }
+    if (first == "seed") {
+        long long seed = 0;
+        if (!parseInteger(second, LLONG_MIN, LLONG_MAX, seed)) {
+            error = where + "\"seed\" needs a number";
+            return false;
+        }
+        platform.seedGiven = true;
+        platform.seed = clampToInt32(seed);
+        return true;
+    }
+    if (first == "end") {
+        if (!parseInteger(second, 0, MAX_REPLAY_FRAME, endFrame)) {
+            error = where + "\"end\" needs a frame number from " + FRAME_RANGE;
+            return false;
+        }
+        return true;
+    }
+    ReplayEvent event{};
+    if (!isInteger(first)) {
+        error = where + "a frame number or \"seed\" or \"end\" must start the line";
+        return false;
+    }
+    if (!parseInteger(first, 0, MAX_REPLAY_FRAME, event.frame)) {
+        error = where + "the frame " + first + " is not from " + FRAME_RANGE;
+        return false;
+    }
+    if (second == "motion") {
+        std::string dx, dy;
+        long long x = 0, y = 0;
+        event.kind = REPLAY_MOTION;
+        if (!(words >> dx >> dy) || !parseInteger(dx, -32768, 32767, x) || !parseInteger(dy, -32768, 32767, y)) {
+            error = where + "motion needs two numbers from -32768 to 32767";
+            return false;
+        }
+        event.a = static_cast<int>(x);
+        event.b = static_cast<int>(y);
+    } else if (second == "key" || second == "button") {
+        words >> third;
+        std::string rest;
+        std::getline(words, rest);
+        rest = trimLeft(rest);
+        event.kind = second == "key" ? REPLAY_KEY : REPLAY_BUTTON;
+        event.down = third == "down";
+        if (third != "down" && third != "up") {
+            error = where + "\"down\" or \"up\" must follow \"" + second + "\"";
+            return false;
+        }
+        long long button = 0;
+        if (event.kind == REPLAY_KEY) event.a = keyCode(rest);
+        else event.a = parseInteger(rest, 1, 255, button) ? static_cast<int>(button) : -1;
+        if (event.a < 0) {
+            error = where + "unknown " + second + " \"" + rest + "\"";
+            return false;
+        }
+    } else {
+        error = where + "unknown event \"" + second + "\"";
+        return false;
+    }
+    if (!events.empty() && event.frame < events.back().frame) {
+        error = where + "frames must not go back";
+        return false;
+    }
+    events.push_back(event);
+    return true;
+}
+
+// Reads and parses the recording. Only a plain file is read (a named pipe would wait for a writer
+// for ever, a device never ends); it is read piece by piece, so that a file that is no recording
+// is refused at its first line however long that line is, and no line or file grows past its bound.
+bool readRecording(const std::string& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the recording " + path;
+        return false;
+    }
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        error = path + ": not a plain file";
+        return false;
+    }
+    const std::string tooLarge = path + ": larger than " + std::to_string(MAX_RECORDING_BYTES) +
+                                 " bytes, the most a recording may hold";
+    bool ok = info.st_size <= MAX_RECORDING_BYTES;
+    if (!ok) error = tooLarge;
     std::string line;
     int number = 0;
     bool headerSeen = false;
-    while (std::getline(in, line)) {
+    long long total = 0;
+    char buffer[64 * 1024];
+    // A line is taken at its line break, and the last one at the end of the file without one.
+    // One longer than its bound is refused as soon as it passes it.
+    auto takeLine = [&](bool tooLong) {
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty() || line[0] == '#') continue;
-        std::istringstream words(line);
-        std::string first, second, third;
-        words >> first >> second;
-        const std::string where = "line " + std::to_string(number) + ": ";
-        if (!headerSeen) {
-            if (line != REPLAY_HEADER) {
-                error = where + "not a recording (it starts with \"" + std::string(REPLAY_HEADER) + "\")";
-                return false;
+        const std::string where = path + ": line " + std::to_string(number) + ": ";
+        if (tooLong && !headerSeen) error = where + "not a recording (it starts with \"" + REPLAY_HEADER + "\")";
+        else if (tooLong) error = where + "longer than " + std::to_string(MAX_RECORDING_LINE) + " characters";
+        else if (!parseRecordingLine(line, number, headerSeen, error)) error = path + ": " + error;
+        else return true;
+        return false;
+    };
+    while (ok) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            error = path + ": " + std::strerror(errno);
+            ok = false;
+        } else if (n == 0) {
+            if (!line.empty()) ok = takeLine(false);
+            break;
+        } else if ((total += n) > MAX_RECORDING_BYTES) {
+            error = tooLarge;
+            ok = false;
+        }
+        for (ssize_t i = 0; ok && i < n; ++i) {
+            if (buffer[i] != '\n' && line.size() < MAX_RECORDING_LINE) {
+                line += buffer[i];
+                continue;
             }
-            headerSeen = true;
-            continue;
+            ok = takeLine(buffer[i] != '\n');
+            line.clear();
         }
-        if (first == "seed") {
-            long long seed = 0;
-            std::istringstream(second) >> seed;
-            platform.seedGiven = true;
-            platform.seed = clampToInt32(seed);
-            continue;
-        }
-        if (first == "end") {
-            std::istringstream(second) >> endFrame;
-            continue;
-        }
-        ReplayEvent event{};
-        char* end = nullptr;
-        event.frame = std::strtoll(first.c_str(), &end, 10);
-        if (first.empty() || *end != 0 || event.frame < 0) {
-            error = where + "a frame number or \"seed\" or \"end\" must start the line";
-            return false;
-        }
-        if (second == "motion") {
-            event.kind = REPLAY_MOTION;
-            if (!(words >> event.a >> event.b)) {
-                error = where + "motion needs two numbers";
-                return false;
-            }
-        } else if (second == "key" || second == "button") {
-            words >> third;
-            std::string rest;
-            std::getline(words, rest);
-            rest = trimLeft(rest);
-            event.kind = second == "key" ? REPLAY_KEY : REPLAY_BUTTON;
-            event.down = third == "down";
-            if (third != "down" && third != "up") {
-                error = where + "\"down\" or \"up\" must follow \"" + second + "\"";
-                return false;
-            }
-            event.a = event.kind == REPLAY_KEY ? keyCode(rest) : std::atoi(rest.c_str());
-            if (event.a < 0 || (event.kind == REPLAY_BUTTON && (event.a < 1 || event.a > 255))) {
-                error = where + "unknown " + second + " \"" + rest + "\"";
-                return false;
-            }
-        } else {
-            error = where + "unknown event \"" + second + "\"";
-            return false;
-        }
-        if (!events.empty() && event.frame < events.back().frame) {
-            error = where + "frames must not go back";
-            return false;
-        }
-        events.push_back(event);
     }
+    ::close(fd);
+    if (!ok) return false;
     if (!headerSeen) {
-        error = "empty file";
+        error = path + ": empty file";
         return false;
     }
     if (endFrame <= 0) endFrame = (events.empty() ? 0 : events.back().frame) + 1;
@@ -205,8 +367,9 @@ void pushRecorded(const ReplayEvent& recorded)
 
 void writeShot(const std::string& path)
 {
-    if (!screenSurface || SDL_SaveBMP(screenSurface, path.c_str()) != 0)
-        std::fprintf(stderr, "oath: could not write the screenshot %s\n", path.c_str());
+    if (screenSurface && SDL_SaveBMP(screenSurface, path.c_str()) == 0) return;
+    std::fprintf(stderr, "oath: could not write the screenshot %s\n", path.c_str());
+    outputFailed = true;
 }
 
 // After each presented frame: its screenshots, the events that came after it, and the end.
@@ -216,9 +379,72 @@ void replayFrame(long long frame)
         if (shot.frame == frame) writeShot(shot.path);
     while (nextEvent < events.size() && events[nextEvent].frame <= frame) pushRecorded(events[nextEvent++]);
     if (frame < endFrame) return;
-    if (!replay.finalSavePath.empty() && !writeSaveFile(replay.finalSavePath))
+    for (const ReplayShot& shot : replay.shots)
+        if (shot.frame > frame) {
+            std::fprintf(stderr, "oath: no screenshot %s: frame %lld comes after the recording's end, frame %lld\n",
+                         shot.path.c_str(), shot.frame, endFrame);
+            outputFailed = true;
+        }
+    if (!replay.finalSavePath.empty() && !writeSaveFile(replay.finalSavePath)) {
         std::fprintf(stderr, "oath: could not write the final state to %s\n", replay.finalSavePath.c_str());
+        outputFailed = true;
+    }
+    reachedEnd = true;
     shutdownGame();
+}
+
+// Why a replay ended before its end frame, as far as the end itself shows: the fatal paths all
+// come through shutdownGame, which does not say who called it. The game's own line for the
+// failure (a video mode, a script entry, a picture) is printed with VALE_DEBUG=1.
+const char* earlyEndReason(int code)
+{
+    if (code != 0) return "the game could not start";
+    if (platform.framesPresented == 0)
+        return "the game ended before its first picture (a video mode, the font or a sheet that failed)";
+    return "the game ended itself (a lost battle, a quit at the console, Exit in a menu, a picture that failed "
+           "to load, a script entry without its end, or a request to close)";
+}
+
+// Every end of a replay comes through platformExit, which calls this first. The private slots go
+// in any case. A replay that reached its end frame ends with 0, or 1 when a screenshot or the final
+// state could not be written; one that ended before it says so and ends with REPLAY_ENDED_EARLY.
+// It writes no final state: the state at an unplanned end is not the one the recording promises.
+void endReplay(int code)
+{
+    removePrivateFolder(privateRoot);
+    privateRoot.clear();
+    platform.saveFolder.clear();
+    int exitCode = code;
+    if (!reachedEnd) {
+        std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end frame %lld: %s\n",
+                     platform.framesPresented, endFrame, earlyEndReason(code));
+        exitCode = REPLAY_ENDED_EARLY;
+    } else if (outputFailed && code == 0) {
+        exitCode = 1;
+    }
+    if (exitCode == code) return;
+    std::fflush(stdout);
+    std::exit(exitCode);
+}
+
+// The replay's slots: a private copy of the game folder's "save" as it is when the replay starts,
+// so that a recording that loads a slot finds what the player had, and whatever the recording
+// saves (its autosaves, the menus, the console) stays in the copy, which goes when the replay
+// ends. The player's slots are never written, and the same recording replayed again in the same
+// folder starts from the same slots. Only plain files are copied; a slot that is a link, a named
+// pipe or a folder is no slot in the copy. With no "save" folder the copy has none either, and
+// saves fail there as they would in the folder.
+bool makePrivateSaves(std::string& error)
+{
+    privateRoot = makePrivateFolder("oath-replay-", error);
+    if (privateRoot.empty()) return false;
+    if (!copyPlainFiles("save", privateRoot + "/save", MAX_PRIVATE_SAVE_BYTES, error)) {
+        removePrivateFolder(privateRoot);
+        privateRoot.clear();
+        return false;
+    }
+    platform.saveFolder = privateRoot + "/save";
+    return true;
 }
 
 }  // namespace
@@ -233,10 +459,9 @@ int parseReplayArguments(int argc, char** argv, ReplayOptions& options)
     for (int i = 3; i < argc; ++i) {
         const std::string option = argv[i];
         if (option == "--shot" && i + 2 < argc) {
-            char* end = nullptr;
-            const long long frame = std::strtoll(argv[i + 1], &end, 10);
-            if (*end != 0 || frame < 0) {
-                std::fprintf(stderr, "oath: %s is not a frame number\n", argv[i + 1]);
+            long long frame = 0;
+            if (!parseInteger(argv[i + 1], 0, MAX_REPLAY_FRAME, frame)) {
+                std::fprintf(stderr, "oath: %s is not a frame number from %s\n", argv[i + 1], FRAME_RANGE.c_str());
                 return 2;
             }
             options.shots.push_back({frame, argv[i + 2]});
@@ -253,37 +478,41 @@ int parseReplayArguments(int argc, char** argv, ReplayOptions& options)
 
 int recordGame(const std::string& path)
 {
-    recording = std::fopen(path.c_str(), "w");
-    if (!recording) {
-        std::fprintf(stderr, "oath: cannot write the recording %s\n", path.c_str());
+    recordingPath = path;
+    recordedBytes = 0;
+    recordingFailed = false;
+    recordingFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+    if (recordingFd < 0) {
+        std::fprintf(stderr, "oath: cannot write the recording %s: %s\n", path.c_str(), std::strerror(errno));
         return 2;
     }
     platform.seedGiven = true;
     platform.seed = static_cast<int32_t>(secondsNow() / 3);
-    std::fprintf(recording, "%s\nseed %d\n", REPLAY_HEADER, static_cast<int>(platform.seed));
-    std::fflush(recording);
+    writeRecordingLine(std::string(REPLAY_HEADER) + "\nseed " + std::to_string(platform.seed) + "\n");
+    if (recordingFailed) return 2;
+    // A recording plays for real: the player's own slots, and no private folder.
     platform.inputObserver = recordEvent;
-    std::atexit(endRecording);
+    platform.exitObserver = endRecording;
     startGame();
     return 0;
 }
 
 int replayGame(const ReplayOptions& options)
 {
-    std::ifstream in(options.inputPath, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "oath: cannot read the recording %s\n", options.inputPath.c_str());
-        return 2;
-    }
     replay = options;
     events.clear();
     nextEvent = 0;
     endFrame = 0;
+    reachedEnd = outputFailed = false;
     platform.seedGiven = true;
     platform.seed = 0;
     std::string error;
-    if (!parseRecording(in, error)) {
-        std::fprintf(stderr, "oath: %s: %s\n", options.inputPath.c_str(), error.c_str());
+    if (!readRecording(options.inputPath, error)) {
+        std::fprintf(stderr, "oath: %s\n", error.c_str());
+        return 2;
+    }
+    if (!makePrivateSaves(error)) {
+        std::fprintf(stderr, "oath: the replay's private copy of the save folder: %s\n", error.c_str());
         return 2;
     }
     // Headless and as fast as the processor allows: time moves only when the game waits.
@@ -291,6 +520,7 @@ int replayGame(const ReplayOptions& options)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setVirtualClock(true, 1000);
     platform.frameObserver = replayFrame;
+    platform.exitObserver = endReplay;
     startGame();
-    return 0;
+    platformExit(0);
 }

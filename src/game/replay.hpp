@@ -22,9 +22,15 @@ struct ReplayOptions {
 // the reason on standard error and returns 2.
 int parseReplayArguments(int argc, char** argv, ReplayOptions& options);
 
-// Starts the game with its input written to path. Returns 2 when the file cannot be made.
+// Starts the game with its input written to path, one whole line at a time. Returns 2 when the
+// file cannot be made or its first lines cannot be written. A write that fails later (a full
+// disk) is said on standard error, leaves the file ending at its last whole line, and ends the
+// game with code 1. The game plays on the player's own slots.
 int recordGame(const std::string& path);
 
-// Plays the file back and ends the game at its end frame with exit code 0; 2 for a file that
-// cannot be read or is not a recording.
+// Plays the file back on a private copy of the game folder's slots, which is removed at the end:
+// the player's slots are never written. Ends the game at its end frame with exit code 0 (1 when a
+// screenshot or the final state could not be written); 2 for a file that cannot be read or is
+// not a recording (not a plain file, larger than its bound, a frame out of range); 3, said on
+// standard error and without a final state, when the game ends before the end frame.
 int replayGame(const ReplayOptions& options);

@@ -1,7 +1,10 @@
-// Turns the game's backslash paths into this system's spelling, and keeps them in the game folder.
+// Turns the game's backslash paths into this system's spelling, keeps them in the game folder,
+// and sends a replay's slots to its private save folder.
 #include "platform/paths.hpp"
 
 #include <sys/stat.h>
+
+#include "core/state.hpp"
 
 bool openableAsFile(const std::string& path)
 {
@@ -32,5 +35,14 @@ std::string platformPath(const std::string& gamePath)
     std::string path = gamePath;
     for (char& c : path)
         if (c == '\\') c = '/';
+    if (platform.saveFolder.empty()) return path;
+    // A replay keeps the slots in a folder of its own: "save", "./save/x" and ".\save\x" name it,
+    // whatever "." parts come first.
+    size_t start = 0;
+    while (start < path.size() && (path[start] == '/' || path.compare(start, 2, "./") == 0))
+        start += path[start] == '/' ? 1 : 2;
+    const size_t rest = start + 4;
+    if (path.compare(start, 4, "save") == 0 && (rest == path.size() || path[rest] == '/'))
+        return platform.saveFolder + path.substr(rest);
     return path;
 }

@@ -4,7 +4,9 @@
 #include <string>
 
 // The path as this system spells it: every backslash becomes '/'. Called by every open. A name
-// that leaves the game folder gives the empty path, which opens nothing.
+// that leaves the game folder gives the empty path, which opens nothing. While a replay runs
+// (platform.saveFolder set), the "save" folder and everything in it is spelled inside the
+// replay's private folder instead.
 std::string platformPath(const std::string& gamePath);
 
 // True for a name content may not use: an absolute name, a drive, or a ".." part anywhere.

@@ -41,6 +41,33 @@ TEST(PathsTest, NamesThatLeaveTheGameFolderAreKnownWhateverTheirSpelling)
     EXPECT_EQ(platformPath(".\\pics\\title.bmp"), "./pics/title.bmp");
 }
 
+struct SpellingCase {
+    const char* name;
+    const char* spelled;
+};
+
+TEST(PathsTest, AReplaysSaveFolderTakesTheSlotsWhateverTheirSpelling)
+{
+    platform.saveFolder = "/tmp/replay/save";
+    const SpellingCase cases[] = {
+        {".\\save\\save1.sav", "/tmp/replay/save/save1.sav"},
+        {"save\\save-1.sav", "/tmp/replay/save/save-1.sav"},
+        {"./././save/save9.sav", "/tmp/replay/save/save9.sav"},
+        {".//save//save2.sav", "/tmp/replay/save//save2.sav"},
+        {"save", "/tmp/replay/save"},
+        {".\\save\\", "/tmp/replay/save/"},
+        {"saves\\save1.sav", "saves/save1.sav"},
+        {"savegame", "savegame"},
+        {".\\pics\\save\\a.bmp", "./pics/save/a.bmp"},
+        {"Save\\save1.sav", "Save/save1.sav"},
+        {"..\\save\\save1.sav", ""},
+        {"script1", "script1"},
+    };
+    for (const SpellingCase& c : cases) EXPECT_EQ(platformPath(c.name), c.spelled) << c.name;
+    platform.saveFolder.clear();
+    EXPECT_EQ(platformPath(".\\save\\save1.sav"), "./save/save1.sav") << "in play the slots are the folder's own";
+}
+
 class OutsidePathTest : public ScriptTest {
   protected:
     void SetUp() override
