@@ -136,12 +136,11 @@ void commandQuit(const std::string&, Execution&)
 
 void commandLoadgame(const std::string& line, Execution&)
 {
-    loadGame(numberWord(line, 2));
-    addConsoleMessage("Loaded Game");
+    // A slot that holds no save loads nothing and changes nothing; the history says so.
+    addConsoleMessage(loadGame(numberWord(line, 2)) ? "Loaded Game" : "Could not load Game");
 }
 
 void commandSavegame(const std::string& line, Execution&)
 {
-    saveGame(numberWord(line, 2));
-    addConsoleMessage("Saved Game");
+    addConsoleMessage(saveGame(numberWord(line, 2)) ? "Saved Game" : "Could not save Game");
 }

@@ -329,6 +329,31 @@ FileHandle openRecordFile(const std::string& path)
     return registerStream(handle, stream, FILE_RECORD);
 }
 
+FileHandle openRecordFileToRead(const std::string& path)
+{
+    FileHandle handle = freeHandle();
+    if (handle == 0 || refuseOutsidePath(path)) return 0;
+    const std::string name = platformPath(path);
+    if (name.empty()) return 0;
+    // Without O_NONBLOCK, opening a FIFO waits for a writer that may never come; the kind of
+    // file is then taken from the open descriptor, so nothing can be swapped in between.
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return 0;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return 0;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    FILE* stream = ::fdopen(fd, "rb");
+    if (!stream) {
+        ::close(fd);
+        return 0;
+    }
+    return registerStream(handle, stream, FILE_RECORD);
+}
+
 void readBytes(FileHandle handle, void* destination, int n)
 {
     OpenFile* file = openSlot(handle);

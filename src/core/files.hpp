@@ -37,6 +37,11 @@ void closeAllFiles();
 // Opens for reading and writing without truncation; creates the file empty when missing;
 // falls back to read-only. Never fails visibly.
 FileHandle openRecordFile(const std::string& path);
+// Opens an existing plain file for reading only, as the save slots are read: never creates
+// anything and never waits. A missing file, a folder, a FIFO, a device, a dangling link, a path
+// outside the game folder or a full table gives a handle that is not open. A link to a plain
+// file is read through, as openRecordFile reads it.
+FileHandle openRecordFileToRead(const std::string& path);
 
 // Reads n bytes; bytes past the end of the file are set to 0. Nothing happens on a closed handle.
 void readBytes(FileHandle handle, void* destination, int n);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "battle/attack_blocks.hpp"
 #include "battle/formulas.hpp"
@@ -43,7 +44,6 @@ constexpr int32_t SUMMARY_COLOUR = 1;
 constexpr int32_t HIDDEN = 0;  // drawText draws nothing in colour 0
 
 constexpr int SUMMARY_MEMBER_BYTES = 35;
-constexpr int SUMMARY_BYTES = 3 * SUMMARY_MEMBER_BYTES;
 
 // State of one opening of the menu.
 struct MenuRun {
@@ -54,6 +54,7 @@ struct MenuRun {
     int32_t previousKey = 0;
     bool changed = false;  // set by every handled arrow or space; the "Save" column clears it
     SlotSummary summary{};
+    bool slotHoldsSave = false;  // the chosen slot holds a save; an empty slot shows no summary
 };
 
 void drawAt(int32_t y, int32_t x, const std::string& text, int32_t colour)
@@ -114,6 +115,7 @@ void actOnLine(MenuRun& run)
         break;
     }
     case COLUMN_SAVE:
+        // A failed save leaves the slot as it was; the summary read after this key shows it.
         saveGame(run.line);
         break;
     case COLUMN_EXIT:
@@ -214,11 +216,14 @@ void drawSave(MenuRun& run)
     for (int32_t s = 0; s <= LAST_MENU_SLOT; ++s)
         drawAt(SLOT_Y[s], 35, "Save " + formatInt(s + 1), s == run.line ? VALUE_COLOUR : OTHER_SLOT_COLOUR);
 
-    // The file is read again only after a key, not on every pass.
+    // The file is read again only after a key, not on every pass. A slot that holds no save (no
+    // file, a short or hollow one, a folder) is empty: nothing is drawn under the slot list, just
+    // as for a save whose three members are all "none".
     if (run.changed) {
         run.changed = false;
-        readSlotSummary(run.line, run.summary);
+        run.slotHoldsSave = readSlotSummary(run.line, run.summary);
     }
+    if (!run.slotHoldsSave) return;
     int32_t n = 0;
     for (const SlotMember& m : run.summary.members) {
         const std::string name = fixedTextValue(m.name);
@@ -245,15 +250,15 @@ void drawExit(int32_t& line)
 
 }  // namespace
 
-void readSlotSummary(int32_t slot, SlotSummary& summary)
+bool readSlotSummary(int32_t slot, SlotSummary& summary)
 {
-    FileHandle file = openRecordFile(saveFilePath(slot));
-    if (file == 0) return;
-    uint8_t bytes[SUMMARY_BYTES];
-    readBytes(file, bytes, SUMMARY_BYTES);  // a short file reads as zeros past its end
-    closeFile(file);
+    // The slot is judged as a load would judge it, so that the menu lists a party exactly where
+    // one could be loaded; only section A goes into the summary.
+    summary = SlotSummary{};
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    if (!readSaveSlot(slot, bytes.data())) return false;
     for (int i = 0; i < 3; ++i) {
-        const uint8_t* p = bytes + SUMMARY_MEMBER_BYTES * i;
+        const uint8_t* p = bytes.data() + SUMMARY_MEMBER_BYTES * i;
         SlotMember& m = summary.members[i];
         std::memcpy(m.name.bytes, p, 7);
         m.name.bytes[7] = 0;
@@ -264,6 +269,7 @@ void readSlotSummary(int32_t slot, SlotSummary& summary)
         m.experience = littleEndianReal(p + 23);
         m.level = littleEndianWord(p + 31);
     }
+    return true;
 }
 
 void gameMenu()

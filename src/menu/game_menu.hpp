@@ -19,10 +19,11 @@ struct SlotSummary {
     SlotMember members[3];
 };
 
-// Reads the party summary at the head of the slot's save file into the caller's summary. A slot
-// without a file gets an empty one (so every value reads as 0); a file that cannot be opened at
-// all leaves the summary as it was.
-void readSlotSummary(int32_t slot, SlotSummary& summary);
+// Reads the party summary at the head of the slot's save file into the caller's summary. False,
+// with the summary cleared, when the slot holds no save that loadGame would load (no file, not a
+// plain file, shorter than a save, nothing but zero bytes): the menu shows such a slot as empty.
+// Only reads; never creates the file.
+bool readSlotSummary(int32_t slot, SlotSummary& summary);
 
 // Runs the menu until escape closes it (escape is not taken during its first 30 passes, so the
 // press that opened it cannot close it), or ends the game through "Exit" and "Yes".

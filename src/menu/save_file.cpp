@@ -3,6 +3,7 @@
 // and the console.
 #include "menu/save_file.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 #include <fstream>
@@ -167,16 +168,17 @@ std::string saveFilePath(int32_t slot)
     return ".\\save\\save" + formatInt(slot) + ".sav";
 }
 
-void saveGame(int32_t slot)
+bool saveGame(int32_t slot)
 {
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
     transferSave<STORE>(bytes.data());
     // The slot is replaced whole: a kill or a power cut during a save leaves the old save or the
     // new one. A longer file written by other means keeps its bytes past the save, as it did when
     // saves were written in place; a failed save leaves the slot untouched.
-    // The player is told nothing; a developer with diagnostics on sees the slot that failed.
-    if (!replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
-        debugPrint("Could not save " + saveFilePath(slot));
+    // The caller says what the player sees; a developer with diagnostics on sees the slot.
+    if (replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) return true;
+    debugPrint("Could not save " + saveFilePath(slot));
+    return false;
 }
 
 bool writeSaveFile(const std::string& systemPath)
@@ -188,14 +190,27 @@ bool writeSaveFile(const std::string& systemPath)
     return static_cast<bool>(out.flush());
 }
 
-void loadGame(int32_t slot)
+bool readSaveSlot(int32_t slot, uint8_t* bytes)
 {
-    // The buffer starts as the current state, so a file that cannot be opened at all (readBytes
-    // then leaves the buffer alone) decodes back into the values the globals already hold.
-    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
-    transferSave<STORE>(bytes.data());
-    FileHandle file = openRecordFile(saveFilePath(slot));
-    readBytes(file, bytes.data(), SAVE_FILE_SIZE);
+    FileHandle file = openRecordFileToRead(saveFilePath(slot));
+    if (file == 0) return false;
+    readBytes(file, bytes, SAVE_FILE_SIZE);
+    // The position counts the bytes the file really gave: a short file (or one cut while it was
+    // read) stops before the end of the save.
+    const bool whole = filePosition(file) == SAVE_FILE_SIZE;
     closeFile(file);
+    if (!whole) return false;
+    // A save of a game always holds something; a save part of nothing but zero bytes is an empty
+    // or hollow file that would load as no hero, no party and an empty map.
+    return std::any_of(bytes, bytes + SAVE_FILE_SIZE, [](uint8_t b) { return b != 0; });
+}
+
+bool loadGame(int32_t slot)
+{
+    // Read whole and judged before a single global changes: a slot that holds no save loads
+    // nothing, and the game goes on as it was.
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    if (!readSaveSlot(slot, bytes.data())) return false;
     transferSave<RESTORE>(bytes.data());
+    return true;
 }

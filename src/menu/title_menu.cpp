@@ -152,6 +152,8 @@ void titleMenu()
         if (entry == ENTRY_LOAD) {
             int32_t slot = 0;
             if (chooseLoadSlot(slot)) {
+                // A slot that holds no save loads nothing, and the menu returns all the same: the
+                // game goes on exactly as it was before the menu opened.
                 loadGame(slot);
                 return;
             }

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -26,22 +27,60 @@ bool writeAll(int fd, const void* data, size_t size)
     return true;
 }
 
-// Copies what the old file holds past keepTailFrom.
+// Copies the bytes of [from, end) of one file to the same bytes shifted by shift in the other.
+bool copyRange(int source, int to, off_t from, off_t end, off_t shift)
+{
+    char buffer[65536];
+    while (from < end) {
+        const size_t want = static_cast<size_t>(std::min<off_t>(end - from, static_cast<off_t>(sizeof buffer)));
+        const ssize_t n = ::pread(source, buffer, want, from);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;  // the old file was cut meanwhile: what it held is copied
+        const char* p = buffer;
+        size_t left = static_cast<size_t>(n);
+        off_t at = from + shift;
+        while (left > 0) {
+            const ssize_t w = ::pwrite(to, p, left, at);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) return false;
+            p += w;
+            left -= static_cast<size_t>(w);
+            at += w;
+        }
+        from += n;
+    }
+    return true;
+}
+
+// Copies what the old file holds past keepTailFrom to the end of `to`. Only the parts that hold
+// data are copied; a hole stays a hole (the new file is made as long as the old one at the end),
+// so a huge sparse file costs neither disk nor time. Where the file system cannot tell holes
+// apart, the whole tail is data, and every byte comes out the same either way.
 bool copyTail(int folder, const std::string& leaf, long long keepTailFrom, int to)
 {
-    int from = ::openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW);
+    int from = ::openat(folder, leaf.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) return errno == ENOENT;
-    bool ok = ::lseek(from, keepTailFrom, SEEK_SET) >= 0;
-    char buffer[8192];
-    while (ok) {
-        ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = n == 0;
-            break;
-        }
-        ok = writeAll(to, buffer, static_cast<size_t>(n));
+    struct stat info{};
+    bool ok = ::fstat(from, &info) == 0 && S_ISREG(info.st_mode);
+    const off_t start = static_cast<off_t>(keepTailFrom);
+    const off_t end = ok ? info.st_size : 0;
+    const off_t headEnd = ok ? ::lseek(to, 0, SEEK_CUR) : -1;
+    ok = ok && headEnd >= 0;
+    const off_t shift = headEnd - start;
+    off_t at = start;
+    while (ok && at < end) {
+        off_t data = ::lseek(from, at, SEEK_DATA);
+        if (data < 0 && errno == ENXIO) break;  // nothing but a hole to the end
+        if (data < 0) data = at;                // no hole support: take it all as data
+        if (data >= end) break;
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole <= data || hole > end) hole = end;
+        ok = copyRange(from, to, data, hole, shift);
+        at = hole;
     }
+    // A hole at the end of the old file ends the new one at the same length.
+    if (ok && end > start) ok = ::ftruncate(to, end + shift) == 0;
     ::close(from);
     return ok;
 }

@@ -7,6 +7,8 @@
 
 // Writes head to a temporary file beside path, followed by the bytes of the present file from
 // byte keepTailFrom on (when it is longer), flushes it to the disk and renames it over path.
+// The holes of a sparse tail stay holes: only its data is copied, so the cost follows what the
+// file holds, not its length.
 // Returns false, leaving path as it was, when the folder is missing, path exists but cannot be
 // written or is no plain file (a symbolic link included), a folder on the way is a link, or
 // any step fails. path is spelled as this system spells it.

@@ -13,6 +13,8 @@
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/main_loop.hpp"
+#include "menu/refused_slots.hpp"
+#include "menu/save_file.hpp"
 #include "platform/clock.hpp"
 #include "render/image.hpp"
 #include "script/flags.hpp"
@@ -408,20 +410,69 @@ TEST_F(ConsoleTest, AnyNumberNamesASaveSlot)
     }
 }
 
+TEST_F(ConsoleTest, LoadgameOfASlotThatHoldsNoSaveSaysSoAndChangesNothing)
+{
+    const std::string folder = gameDir + "/save";
+    // The first pass of the walking view settles the camera; from then on a console that loads
+    // nothing leaves the listed state as it was.
+    runConsoleLines({""});
+    for (const refused_slots::Case& c : refused_slots::cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(refused_slots::make(c.kind, folder, folder + "/save3.sav"));
+        setFlag(40, 1);
+        PvPVarX = -80;
+        ASSERT_TRUE(writeSaveFile(gameDir + "/before.bin"));
+        const std::string files = refused_slots::listing(folder);
+        runConsoleLines({"loadgame 3"});
+        EXPECT_EQ(consoleHistory[7], "Could not load Game");
+        ASSERT_TRUE(writeSaveFile(gameDir + "/after.bin"));
+        EXPECT_TRUE(readFile("after.bin") == readFile("before.bin"));
+        EXPECT_EQ(testFlag(40), -1);
+        EXPECT_EQ(refused_slots::listing(folder), files);
+        refused_slots::restore(folder);
+    }
+
+    // Any word names a slot as before; with no file there, nothing is made.
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    for (const char* slot : {"-1", "99999", "abc", "99999999999", ""}) {
+        SCOPED_TRACE(slot);
+        runConsoleLines({std::string("loadgame ") + slot});
+        EXPECT_EQ(consoleHistory[7], "Could not load Game");
+        EXPECT_TRUE(std::filesystem::is_empty(folder));
+        EXPECT_EQ(testFlag(40), -1);
+    }
+}
+
+TEST_F(ConsoleTest, SavegameThatCannotWriteSaysCouldNotSave)
+{
+    // The slot is a folder, then the save folder is a file.
+    std::filesystem::create_directories(gameDir + "/save/save4.sav");
+    runConsoleLines({"savegame 4"});
+    EXPECT_EQ(consoleHistory[7], "Could not save Game");
+    EXPECT_TRUE(std::filesystem::is_directory(gameDir + "/save/save4.sav"));
+
+    std::filesystem::remove_all(gameDir + "/save");
+    writeFile("save", "not a folder");
+    runConsoleLines({"savegame 4"});
+    EXPECT_EQ(consoleHistory[7], "Could not save Game");
+    EXPECT_EQ(readFile("save"), "not a folder");
+}
+
 TEST_F(ConsoleTest, WithoutASaveFolderSavingAndLoadingChangeNothingAndTheConsoleGoesOn)
 {
     std::filesystem::remove_all(gameDir + "/save");
     setFlag(40, 1);
     setFlag(42, 1);
     runConsoleLines({"savegame 3"});
-    EXPECT_EQ(history(), (std::vector<std::string>{"savegame 3", "Saved Game", "exit"}));
+    EXPECT_EQ(history(), (std::vector<std::string>{"savegame 3", "Could not save Game", "exit"}));
     runConsoleLines({"bool 40 = 0", "loadgame 3", "bool 41 = 1"});
     EXPECT_FALSE(fileExists("save"));
     // Nothing was read: what the console changed stays, and so does what it did not touch.
     EXPECT_EQ(testFlag(40), 0);
     EXPECT_EQ(testFlag(42), -1);
     EXPECT_EQ(testFlag(41), -1);
-    EXPECT_EQ(history(), (std::vector<std::string>{"Loaded Game", "bool 41 = 1", "exit"}));
+    EXPECT_EQ(history(), (std::vector<std::string>{"Could not load Game", "bool 41 = 1", "exit"}));
 }
 
 TEST_F(ConsoleTest, IfWithEndClosesTheConsoleOnlyWhenItsTestHolds)

@@ -16,6 +16,7 @@
 #include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "render/map_view.hpp"
+#include "menu/refused_slots.hpp"
 #include "support/game_fixture.hpp"
 #include "support/screen_text.hpp"
 
@@ -455,11 +456,12 @@ TEST_F(GameMenuTest, SpaceOnSave3WritesSlot2AndItsSummaryShows)
     saveGame(7);
     EXPECT_TRUE(saved == readFile("save\\save7.sav"));  // the whole game, as saveGame writes it
 
-    // Browsing "Save 1" and "Save 2" made their empty files; the slots not browsed have none.
-    EXPECT_EQ(std::filesystem::file_size(gameDir + "/save/save0.sav"), 0u);
-    EXPECT_EQ(std::filesystem::file_size(gameDir + "/save/save1.sav"), 0u);
-    EXPECT_FALSE(fileExists("save\\save3.sav"));
-    EXPECT_FALSE(fileExists("save\\save4.sav"));
+    // Browsing "Save 1" and "Save 2" only read them: no file is made for a slot not saved.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(gameDir + "/save"),
+                            std::filesystem::directory_iterator()),
+              2);  // slot 2, and slot 7 saved above
+    EXPECT_FALSE(fileExists("save\\save0.sav"));
+    EXPECT_FALSE(fileExists("save\\save1.sav"));
 
     // The summary read after the save: one member, two lines.
     EXPECT_EQ(chosenSaveLine(), 2);
@@ -473,41 +475,67 @@ TEST_F(GameMenuTest, SlotSummaryListsTheMembersOfTheFileNotNamedNone)
     const std::string bo = summaryBytes("Bo", -3, 30, 0, 4, 0, 1);
     const std::string rowanne = summaryBytes("Rowanne", 123456, 999999, 11, 12, 4770.25, 12);
     const std::string none = summaryBytes("none", 1, 2, 3, 4, 5, 6);
+    const std::string rest(SAVE_FILE_SIZE - 105, '\x7f');
+    const std::vector<std::string> nothing = {"", "", "", "", "", ""};
     struct Case {
         const char* what;
-        bool exists;
         std::string bytes;
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"three members", true, ana + bo + rowanne,
+        {"three members", ana + bo + rowanne + rest,
          {"ANA  HP:40/45   LV.3", "MP:7/9   EXP:150.5", "BO  HP:-3/30   LV.1", "MP:0/4   EXP:0",
           "ROWANNE  HP:123456/999999   LV.12", "MP:11/12   EXP:4770.25"}},
-        {"members 2 and 3 none", true, ana + none + summaryBytes(" NONE", 1, 1, 1, 1, 1, 1),
+        {"members 2 and 3 none", ana + none + summaryBytes(" NONE", 1, 1, 1, 1, 1, 1) + rest,
          {"ANA  HP:40/45   LV.3", "MP:7/9   EXP:150.5", "", "", "", ""}},
-        {"only member 2", true, none + bo + none, {"BO  HP:-3/30   LV.1", "MP:0/4   EXP:0", "", "", "", ""}},
-        {"a whole save", true, ana + bo + rowanne + std::string(SAVE_FILE_SIZE - 105, '\x7f'),
+        {"only member 2", none + bo + none + rest, {"BO  HP:-3/30   LV.1", "MP:0/4   EXP:0", "", "", "", ""}},
+        {"a longer file", ana + bo + rowanne + rest + "tail",
          {"ANA  HP:40/45   LV.3", "MP:7/9   EXP:150.5", "BO  HP:-3/30   LV.1", "MP:0/4   EXP:0",
           "ROWANNE  HP:123456/999999   LV.12", "MP:11/12   EXP:4770.25"}},
-        // Past the end of a short file every value is 0; empty names are not "none".
-        {"member 1 and two letters", true, ana + "bo",
-         {"ANA  HP:40/45   LV.3", "MP:7/9   EXP:150.5", "BO  HP:0/0   LV.0", "MP:0/0   EXP:0",
-          "  HP:0/0   LV.0", "MP:0/0   EXP:0"}},
-        {"an empty file", true, "",
+        // Empty names are not "none": a whole save whose summary is zero lists three members.
+        {"a summary of zeros", std::string(105, '\0') + rest,
          {"  HP:0/0   LV.0", "MP:0/0   EXP:0", "  HP:0/0   LV.0", "MP:0/0   EXP:0", "  HP:0/0   LV.0",
           "MP:0/0   EXP:0"}},
-        {"no file", false, "",
-         {"  HP:0/0   LV.0", "MP:0/0   EXP:0", "  HP:0/0   LV.0", "MP:0/0   EXP:0", "  HP:0/0   LV.0",
-          "MP:0/0   EXP:0"}},
+        // A file shorter than a save holds no save: the slot is empty.
+        {"only the summary", ana + bo + rowanne, nothing},
+        {"member 1 and two letters", ana + "bo", nothing},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::filesystem::remove(gameDir + "/save/save3.sav");
-        if (c.exists) writeFile("save\\save3.sav", c.bytes);
+        writeFile("save\\save3.sav", c.bytes);
         ASSERT_TRUE(runMenu(repeated(R, 3) + repeated(D, 3)));
         EXPECT_EQ(chosenSaveLine(), 3);
         EXPECT_EQ(summaryLines(), c.lines);
-        EXPECT_EQ(readFile("save\\save3.sav"), c.bytes);  // only read; a missing file is made empty
+        EXPECT_TRUE(readFile("save\\save3.sav") == c.bytes);  // only read
+    }
+}
+
+TEST_F(GameMenuTest, ASlotThatHoldsNoSaveShowsEmptyAndBrowsingItCreatesNothing)
+{
+    // "Save 1" holds ana's save; "Save 2" is each kind of slot that holds none. Going down from
+    // one to the other clears the summary: nothing of slot 1's party, no nameless members.
+    const std::string none = summaryBytes("none", 0, 0, 0, 0, 0, 0);
+    const std::string good =
+        summaryBytes("ana", 40, 45, 7, 9, 150.5, 3) + none + none + std::string(SAVE_FILE_SIZE - 105, '\x11');
+    const std::string folder = gameDir + "/save";
+    writeFile("save\\save0.sav", good);
+    for (const refused_slots::Case& c : refused_slots::cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(refused_slots::make(c.kind, folder, folder + "/save1.sav"));
+        const std::string files = refused_slots::listing(folder);
+        // Key i is read by pass 4i + 2 of the run: the frame before down is read shows "Save 1".
+        std::vector<std::string> onSaveOne;
+        const long long downRead = framesPresented() + 4 * 3 + 2;
+        everyFrame = [&](long long frame) {
+            if (frame == downRead - 1) onSaveOne = summaryLines();
+        };
+        ASSERT_TRUE(runMenu(repeated(R, 3) + std::vector<int>{D}));
+        everyFrame = nullptr;
+        EXPECT_EQ(onSaveOne, (std::vector<std::string>{"ANA  HP:40/45   LV.3", "MP:7/9   EXP:150.5", "", "", "", ""}));
+        EXPECT_EQ(chosenSaveLine(), 1);
+        EXPECT_EQ(summaryLines(), (std::vector<std::string>{"", "", "", "", "", ""}));
+        EXPECT_EQ(refused_slots::listing(folder), files);
+        refused_slots::restore(folder);
     }
 }
 
@@ -521,7 +549,8 @@ TEST_F(GameMenuTest, SlotSummaryIsReadAgainOnlyAfterAKey)
     tapKeyAt(base + 30, U, 2);
     std::vector<std::string> before;
     everyFrame = [&](long long frame) {
-        if (frame == base + 20) writeFile("save\\save0.sav", summaryBytes("late", 1, 2, 3, 4, 5, 6));
+        if (frame == base + 20)
+            writeFile("save\\save0.sav", summaryBytes("late", 1, 2, 3, 4, 5, 6) + std::string(SAVE_FILE_SIZE - 35, '\0'));
         if (frame == base + 29) before = summaryLines();
     };
     stopAtFrame(base + 40);
@@ -531,8 +560,7 @@ TEST_F(GameMenuTest, SlotSummaryIsReadAgainOnlyAfterAKey)
     } catch (const FrameLimitReached&) {
     }
     EXPECT_EQ(chosenSaveLine(), 0);
-    EXPECT_EQ(before, (std::vector<std::string>{"  HP:0/0   LV.0", "MP:0/0   EXP:0", "  HP:0/0   LV.0",
-                                                "MP:0/0   EXP:0", "  HP:0/0   LV.0", "MP:0/0   EXP:0"}));
+    EXPECT_EQ(before, (std::vector<std::string>{"", "", "", "", "", ""}));  // no file yet: an empty slot
     EXPECT_EQ(summaryLines(), (std::vector<std::string>{"LATE  HP:1/2   LV.6", "MP:3/4   EXP:5", "  HP:0/0   LV.0",
                                                         "MP:0/0   EXP:0", "  HP:0/0   LV.0", "MP:0/0   EXP:0"}));
 }
@@ -542,21 +570,19 @@ TEST_F(GameMenuTest, SlotsThatCannotBeOpenedLeaveTheMenuRunningAndOtherSlotsWhol
     const std::string none = summaryBytes("none", 0, 0, 0, 0, 0, 0);
     const std::string good =
         summaryBytes("ana", 40, 45, 7, 9, 150.5, 3) + none + none + std::string(SAVE_FILE_SIZE - 105, '\x11');
-    const std::vector<std::string> anaOnly = {"ANA  HP:40/45   LV.3", "MP:7/9   EXP:150.5", "", "", "", ""};
-    const std::vector<std::string> empty = {"  HP:0/0   LV.0", "MP:0/0   EXP:0", "  HP:0/0   LV.0",
-                                            "MP:0/0   EXP:0", "  HP:0/0   LV.0", "MP:0/0   EXP:0"};
+    const std::vector<std::string> empty = {"", "", "", "", "", ""};
 
-    // "Save 2" is a folder: the summary keeps what "Save 1" showed, and saving there does nothing.
+    // "Save 2" is a folder: it shows as empty, and saving there does nothing.
     writeFile("save\\save0.sav", good);
     std::filesystem::create_directories(gameDir + "/save/save1.sav");
     setFixedText(party[1].name, "other");
     ASSERT_TRUE(runMenu(repeated(R, 3) + std::vector<int>{D, SPACE}));
     EXPECT_EQ(chosenSaveLine(), 1);
-    EXPECT_EQ(summaryLines(), anaOnly);
+    EXPECT_EQ(summaryLines(), empty);
     EXPECT_TRUE(std::filesystem::is_directory(gameDir + "/save/save1.sav"));
     EXPECT_TRUE(readFile("save\\save0.sav") == good);
 
-    // No save folder: nothing can be read or written; the summary stays as it started.
+    // No save folder: nothing can be read or written; every slot shows as empty.
     std::filesystem::remove_all(gameDir + "/save");
     ASSERT_TRUE(runMenu(repeated(R, 3) + std::vector<int>{SPACE, D, SPACE, D}));
     EXPECT_EQ(chosenSaveLine(), 2);

@@ -72,13 +72,13 @@ TEST_F(SaveCrashTest, AFailedSaveLeavesTheSlotAsItWas)
     // The temporary file cannot be made where a folder of its name stands.
     std::filesystem::create_directory(gameDir + "/save/save1.sav.tmp");
     mark(2);
-    saveGame(1);
+    EXPECT_FALSE(saveGame(1));
     EXPECT_EQ(readFile("save/save1.sav"), old);
 
     std::filesystem::remove_all(gameDir + "/save");
     debugOutput = true;  // the failure is said on standard output under diagnostics only
     testing::internal::CaptureStdout();
-    saveGame(1);  // no save folder: nothing is written, nothing is made
+    EXPECT_FALSE(saveGame(1));  // no save folder: nothing is written, nothing is made
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "Could not save .\\save\\save1.sav\n");
     EXPECT_FALSE(std::filesystem::exists(gameDir + "/save"));
 }

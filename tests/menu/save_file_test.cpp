@@ -1,15 +1,21 @@
 // Save files: the round trip of every listed global, the byte layout on disk, and the files
-// that are short, long, missing or cannot be made.
+// that are short, long, sparse, missing or cannot be made.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "menu/save_file.hpp"
+#include "menu/refused_slots.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {
@@ -315,55 +321,98 @@ TEST_F(SaveFileTest, SavingOverALongerFileRewritesItsStartAndKeepsItsTail)
     EXPECT_EQ(people[10].words[32], pattern(80000 + 10 * 33 + 32));
 }
 
-TEST_F(SaveFileTest, ShortFileLoadsWhatItHoldsAndZeroesTheRest)
+TEST_F(SaveFileTest, ASlotThatHoldsNoSaveLoadsNothingCreatesNothingAndKeepsEveryGlobal)
 {
-    fillListedState();
-    saveGame(5);
-    const std::string full = readFile("save/save5.sav");
-    ASSERT_EQ(full.size(), 130942u);
+    const std::string folder = gameDir + "/save";
+    for (const refused_slots::Case& c : refused_slots::cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(refused_slots::make(c.kind, folder, folder + "/save3.sav"));
+        fillListedState();
+        flagWords[513] = 9;
+        nightMode = -1;
+        ASSERT_TRUE(writeSaveFile(gameDir + "/before.bin"));
+        const std::string before = readFile("before.bin");
+        auto listed = std::make_unique<GameState>(gameState);
+        const std::string files = refused_slots::listing(folder);
 
-    // Only the summary: section A loads, then section G (past the end) sets the party to 0.
-    writeFile("save/save5.sav", full.substr(0, 105));
-    fillListedState();
-    loadGame(5);
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(fixedTextValue(party[i].name), "") << i;
-        EXPECT_EQ(party[i].hp, 0);
-        EXPECT_EQ(party[i].maxMp, 0);
-        EXPECT_EQ(party[i].experience, 0.0);
-        EXPECT_EQ(party[i].level, 0);
-        EXPECT_EQ(party[i].gauge, 0);
+        EXPECT_FALSE(loadGame(3));
+        std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+        EXPECT_FALSE(readSaveSlot(3, bytes.data()));
+
+        ASSERT_TRUE(writeSaveFile(gameDir + "/after.bin"));
+        EXPECT_TRUE(readFile("after.bin") == before);  // the whole listed state, byte for byte
+        expectListedStateEqual(*listed, gameState);
+        EXPECT_EQ(flagWords[513], 9);
+        EXPECT_EQ(nightMode, -1);
+        EXPECT_EQ(refused_slots::listing(folder), files);  // nothing made, nothing changed
+        refused_slots::restore(folder);
     }
-    EXPECT_EQ(mapGrid[0][0], 0);
-    EXPECT_EQ(focusObject, 0);
-    EXPECT_EQ(fixedTextValue(items[3].name), "");
-    EXPECT_EQ(people[10].words[32], 0);
-
-    // Cut inside a map word: the two bytes in the file are its low bytes, the rest is 0.
-    writeFile("save/save5.sav", full.substr(0, 105 + 8 + 2));
-    fillListedState();
-    const int32_t third = mapGrid[0][2];
-    loadGame(5);
-    EXPECT_EQ(mapGrid[0][0], pattern(0));
-    EXPECT_EQ(mapGrid[0][1], pattern(1));
-    EXPECT_EQ(mapGrid[0][2], third & 0xFFFF);
-    EXPECT_EQ(mapGrid[0][3], 0);
-    EXPECT_EQ(flagWords[0], 0);
 }
 
-TEST_F(SaveFileTest, LoadingASlotWithoutFileCreatesItEmptyAndClearsTheListedState)
+TEST_F(SaveFileTest, AWholeSaveWithAHollowTailLoadsItsHead)
 {
+    // Only the save part is judged: a long file whose tail is a hole is a save.
     fillListedState();
-    flagWords[513] = 9;
-    nightMode = -1;
-    loadGame(3);
+    ASSERT_TRUE(saveGame(5));
+    auto saved = std::make_unique<GameState>(gameState);
+    ASSERT_EQ(::truncate((gameDir + "/save/save5.sav").c_str(), 200LL << 20), 0);
+    resetGameState();
+    EXPECT_TRUE(loadGame(5));
+    expectListedStateEqual(*saved, gameState);
+}
 
-    EXPECT_TRUE(fileExists("save/save3.sav"));
-    EXPECT_EQ(readFile("save/save3.sav").size(), 0u);
-    auto zero = std::make_unique<GameState>();
-    expectListedStateEqual(*zero, gameState);
-    EXPECT_EQ(flagWords[513], 9);
-    EXPECT_EQ(nightMode, -1);
+TEST_F(SaveFileTest, SavingOverAHugeSparseSlotKeepsItsHolesAndItsData)
+{
+    // Two slots of 300 MB, almost all hole, with a few bytes of data 200 MB in; one ends with
+    // data, the other with a hole.
+    constexpr off_t LENGTH = 300LL << 20;
+    constexpr off_t MARK_AT = 200LL << 20;
+    const std::string mark = "written by other means";
+    struct Case {
+        int slot;
+        bool endsWithData;
+    };
+    for (const Case c : {Case{6, true}, Case{7, false}}) {
+        SCOPED_TRACE(c.slot);
+        const std::string path = gameDir + "/save/save" + std::to_string(c.slot) + ".sav";
+        const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ASSERT_GE(made, 0);
+        ASSERT_EQ(::ftruncate(made, LENGTH), 0);
+        ASSERT_EQ(::pwrite(made, mark.data(), mark.size(), MARK_AT), static_cast<ssize_t>(mark.size()));
+        if (c.endsWithData) {
+            ASSERT_EQ(::pwrite(made, "end", 3, LENGTH - 3), 3);
+        }
+        ::close(made);
+        struct stat info {};
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        if (info.st_blocks * 512LL > (16LL << 20)) {
+            GTEST_SKIP() << "this file system keeps no holes";
+        }
+
+        fillListedState();
+        ASSERT_TRUE(writeSaveFile(gameDir + "/state.bin"));
+        for (int save = 0; save < 3; ++save) ASSERT_TRUE(saveGame(c.slot));  // the autosave runs often
+
+        ASSERT_EQ(::stat(path.c_str(), &info), 0);
+        EXPECT_EQ(info.st_size, LENGTH);
+        EXPECT_LT(info.st_blocks * 512LL, 16LL << 20) << "the holes were filled";
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        std::string head(SAVE_FILE_SIZE, '\0');
+        EXPECT_EQ(::pread(fd, head.data(), head.size(), 0), static_cast<ssize_t>(head.size()));
+        EXPECT_TRUE(head == readFile("state.bin"));
+        std::string kept(mark.size() + 2, 'x');
+        EXPECT_EQ(::pread(fd, kept.data(), kept.size(), MARK_AT - 1), static_cast<ssize_t>(kept.size()));
+        EXPECT_EQ(kept, std::string(1, '\0') + mark + std::string(1, '\0'));
+        std::string end(3, 'x');
+        EXPECT_EQ(::pread(fd, end.data(), 3, LENGTH - 3), 3);
+        EXPECT_EQ(end, c.endsWithData ? std::string("end") : std::string(3, '\0'));
+        std::string between(4096, 'x');
+        EXPECT_EQ(::pread(fd, between.data(), between.size(), 250LL << 20), 4096);
+        EXPECT_EQ(between, std::string(4096, '\0'));
+        ::close(fd);
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(SaveFileTest, WithoutTheSaveFolderNothingIsWrittenOrRead)

@@ -40,7 +40,7 @@ TEST_F(SaveLinksTest, ALinkedSlotIsNeitherWrittenThroughNorReplaced)
     fs::create_symlink(elsewhere + "/precious", gameDir + "/save/save1.sav");
     debugOutput = 1;
     testing::internal::CaptureStdout();
-    saveGame(1);
+    EXPECT_FALSE(saveGame(1));
     const std::string said = testing::internal::GetCapturedStdout();
     EXPECT_EQ(precious(), "keep me");
     EXPECT_TRUE(fs::is_symlink(gameDir + "/save/save1.sav"));
@@ -68,7 +68,7 @@ TEST_F(SaveLinksTest, ALinkedSaveFolderIsNotWrittenInto)
     fs::create_directory_symlink(elsewhere, gameDir + "/save");
     saveGame(1);
     saveGame(AUTOSAVE_SLOT);
-    loadGame(2);  // a missing slot is made empty when it can be: not through the link
+    EXPECT_FALSE(loadGame(2));  // a missing slot is read through the link, and nothing is made
     EXPECT_EQ(precious(), "keep me");
     EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
 }
@@ -77,7 +77,7 @@ TEST_F(SaveLinksTest, LoadingADanglingLinkedSlotCreatesNothingWhereItPoints)
 {
     fs::create_symlink(elsewhere + "/made.sav", gameDir + "/save/save3.sav");
     party[1].hp = 5;
-    loadGame(3);
+    EXPECT_FALSE(loadGame(3));
     EXPECT_FALSE(fs::exists(elsewhere + "/made.sav"));
     // A slot that cannot be read loads nothing.
     EXPECT_EQ(party[1].hp, 5);
@@ -89,7 +89,7 @@ TEST_F(SaveLinksTest, ALinkedSlotStillLoadsWhatItPointsAt)
     fs::rename(gameDir + "/save/save4.sav", elsewhere + "/four.sav");
     fs::create_symlink(elsewhere + "/four.sav", gameDir + "/save/save4.sav");
     flagWords[5] = 0;
-    loadGame(4);
+    EXPECT_TRUE(loadGame(4));
     EXPECT_EQ(flagWords[5], 77);
 }
 

@@ -15,6 +15,7 @@
 #include "menu/title_menu.hpp"
 #include "render/image.hpp"
 #include "script/script_file.hpp"
+#include "menu/refused_slots.hpp"
 #include "support/game_fixture.hpp"
 #include "support/screen_text.hpp"
 
@@ -304,6 +305,27 @@ TEST_F(TitleMenuTest, LoadWithoutASaveFolderChangesNothingAndReturns)
     ASSERT_TRUE(runTitle({D, SPACE, D, D, SPACE}));
     EXPECT_EQ(std::memcmp(&before, &party, sizeof party), 0);
     EXPECT_FALSE(std::filesystem::exists(gameDir + "/save"));
+}
+
+TEST_F(TitleMenuTest, LoadingASlotThatHoldsNoSaveChangesNothingCreatesNothingAndReturns)
+{
+    const std::string folder = gameDir + "/save";
+    for (const refused_slots::Case& c : refused_slots::cases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(refused_slots::make(c.kind, folder, folder + "/save2.sav"));
+        setFixedText(party[1].name, "before");
+        party[1].hp = 7;
+        ASSERT_TRUE(writeSaveFile(gameDir + "/before.bin"));
+        const std::string files = refused_slots::listing(folder);
+        digests.clear();
+        ASSERT_TRUE(runTitle({D, SPACE, D, D, SPACE}));  // "Game 2"
+        EXPECT_EQ(digests.back(), mainList(1, "| 19 19 2 19 19 | - - - - -"));
+        ASSERT_TRUE(writeSaveFile(gameDir + "/after.bin"));
+        EXPECT_TRUE(readFile("after.bin") == readFile("before.bin"));
+        EXPECT_EQ(fixedTextValue(party[1].name), "before");
+        EXPECT_EQ(refused_slots::listing(folder), files);
+        refused_slots::restore(folder);
+    }
 }
 
 TEST_F(TitleMenuTest, StartmenuRunsTheMenuAndThenTheNextLine)
