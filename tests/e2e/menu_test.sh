@@ -90,9 +90,8 @@ for key in Right Right Right Down; do
   alive
   tap "$key"
 done
-[ -e "$game/save/save0.sav" ] || fail "browsing \"Save 1\" did not make its empty slot file"
-[ "$(size_of "$slot")" = "0" ] ||
-  fail "browsing \"Save 2\" should have made an empty slot file: $(size_of "$slot") bytes"
+# Browsing only reads the slots: neither gets a file before it is saved.
+if [ -e "$game/save/save0.sav" ] || [ -e "$slot" ]; then fail "browsing \"Save 1\" or \"Save 2\" made a slot file"; fi
 tap space
 for _ in $(seq 50); do
   [ "$(size_of "$slot")" = "$SAVE_SIZE" ] && break
@@ -102,7 +101,7 @@ done
 [ "$(size_of "$slot")" = "$SAVE_SIZE" ] || fail "\"Save 2\" did not write $slot: $(size_of "$slot") bytes"
 [ "$(head -c 7 "$slot" | od -An -c | tr -s ' ')" = " R o w a n \0 \0" ] ||
   fail "the save does not start with the hero's name: $(head -c 7 "$slot" | od -An -c)"
-[ "$(size_of "$game/save/save0.sav")" = "0" ] || fail "\"Save 1\" was written though only browsed"
+if [ -e "$game/save/save0.sav" ]; then fail "\"Save 1\" was written though only browsed"; fi
 echo "ok: \"Save 2\" in the in-game menu wrote save/save1.sav ($SAVE_SIZE bytes, hero Rowan)"
 
 # Escape closes the menu: the hero walks right to the farm boy, and space talks to him, which
