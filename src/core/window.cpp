@@ -26,6 +26,10 @@ void enlargeInto(SDL_Surface* window, SDL_Surface* picture, int32_t scale)
 {
     if (!window || !picture || scale < 1 || window->format->BytesPerPixel != picture->format->BytesPerPixel) return;
     const int bytes = picture->format->BytesPerPixel;
+    // Rows shorter than their pixels (a driver's inconsistent screen) are never written past.
+    if (static_cast<long long>(picture->pitch) < static_cast<long long>(picture->w) * bytes ||
+        static_cast<long long>(window->pitch) < static_cast<long long>(window->w) * bytes)
+        return;
     const int width = std::min(picture->w, window->w / scale);
     const int height = std::min(picture->h, window->h / scale);
     if (SDL_MUSTLOCK(window)) SDL_LockSurface(window);

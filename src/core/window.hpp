@@ -9,6 +9,7 @@ struct SDL_Surface;
 
 // Copies the picture into the window, each pixel as a scale x scale block. Both surfaces have one
 // pixel format; the window is scale times the picture's size (smaller windows are clipped).
+// Copies nothing when their bytes a pixel differ or a surface's rows are shorter than its width.
 void enlargeInto(SDL_Surface* window, SDL_Surface* picture, int32_t scale);
 
 // Shows the presented picture: the window is flipped, after the picture is enlarged into it

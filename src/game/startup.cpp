@@ -15,6 +15,7 @@
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
+#include "platform/video_driver.hpp"
 #include "render/image.hpp"
 #include "script/script_file.hpp"
 #include "sound/music.hpp"
@@ -35,6 +36,46 @@ const ModeFlagKey MODE_FLAG_KEYS[] = {
 std::string normalisedField(FileHandle handle)
 {
     return toLowerAscii(trimLeft(trimRight(readTextField(handle))));
+}
+
+// The bytes a pixel takes at the depths the game draws, 0 for any other depth: 8 bits (a
+// palette), 15 and 16 (two bytes), 24 (three) and 32 (four).
+int bytesForDepth(int32_t depth)
+{
+    switch (depth) {
+    case 8: return 1;
+    case 15:
+    case 16: return 2;
+    case 24: return 3;
+    case 32: return 4;
+    default: return 0;
+    }
+}
+
+// True for a screen the game can draw on: a depth it draws, the bytes per pixel that depth takes
+// and rows at least as long as the width. SDL's own drivers do not all keep to this: asked for
+// 15 bits, its dummy driver (that of every replay) makes a buffer of one byte a pixel under a
+// format of two, and every drawing operation writes past it.
+bool drawableScreen(const SDL_Surface* surface)
+{
+    if (!surface || !surface->format || surface->w < 0 || surface->h < 0) return false;
+    const int bytes = bytesForDepth(surface->format->BitsPerPixel);
+    return bytes != 0 && surface->format->BytesPerPixel == bytes &&
+           static_cast<long long>(surface->pitch) >= static_cast<long long>(surface->w) * bytes;
+}
+
+// A failed start: the request that failed, then shutdownGame. Never returns.
+[[noreturn]] void failMode(int32_t xres, int32_t yres, int32_t depth, uint32_t modeFlags)
+{
+    debugPrint("There was an error initilizing with SDL!");
+    debugPrint("Parameters");
+    debugPrint("Resolution: " + formatInt(xres) + " x " + formatInt(yres));
+    debugPrint("Depth:" + formatInt(depth));
+    debugPrint("Screen Options: " + formatInt(static_cast<int32_t>(modeFlags)) + " <- this is supposed to be a number");
+    debugPrint("");
+    debugPrint("Press any key to continue");
+    waitForConsoleKey();
+    shutdownGame();
 }
 
 }  // namespace
@@ -66,7 +107,8 @@ void initDisplay()
         modeFlags = MODE_FLAGS_ALWAYS;
     }
 
-    SDL_Init(SDL_INIT_VIDEO);
+    std::string noVideo;
+    const bool videoStarted = startVideo(noVideo);
     modeFlags |= MODE_FLAGS_ALWAYS;
     // A width or height of 0 goes to SDL as it stands: choosing the size is then SDL's business.
     // A negative size, or one past MAX_SCREEN_EXTENT, is never asked for: SDL keeps sizes in
@@ -80,31 +122,47 @@ void initDisplay()
     const long long windowWidth = static_cast<long long>(xres) * scale;
     const long long windowHeight = static_cast<long long>(yres) * scale;
     platform.lastModeRequest = {static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight), depth, modeFlags};
+    if (!videoStarted) {
+        debugPrint(noVideo);
+        failMode(xres, yres, depth, modeFlags);
+    }
     const bool sizeFits =
         xres >= 0 && yres >= 0 && windowWidth <= MAX_SCREEN_EXTENT && windowHeight <= MAX_SCREEN_EXTENT;
-    SDL_Surface* window = sizeFits ? SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), depth, modeFlags) : nullptr;
+    // Only the depths the game draws are asked for, and 0, the display's own; the screen SDL
+    // returns is checked as well, since a driver may claim what its buffer does not hold. A depth
+    // of 15 stays allowed: on an X display SDL gives a consistent 5-5-5 screen for it.
+    const bool depthDrawn = depth == 0 || bytesForDepth(depth) != 0;
+    if (!depthDrawn) debugPrint("Depth " + formatInt(depth) + " is not one the game draws: 0, 8, 15, 16, 24 or 32");
+    SDL_Surface* window =
+        sizeFits && depthDrawn
+            ? SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), depth, modeFlags)
+            : nullptr;
+    if (window && !drawableScreen(window)) {
+        debugPrint("The screen SDL opened cannot be drawn: " + formatInt(window->format->BitsPerPixel) + " bits in " +
+                   formatInt(window->format->BytesPerPixel) + " bytes a pixel, rows of " + formatInt(window->pitch) +
+                   " bytes for " + formatInt(window->w) + " pixels");
+        window = nullptr;
+    }
     screenSurface = window;
     if (window && scale > 1) {
         const SDL_PixelFormat* format = window->format;
-        screenSurface = SDL_CreateRGBSurface(SDL_SWSURFACE, xres, yres, format->BitsPerPixel, format->Rmask,
-                                             format->Gmask, format->Bmask, format->Amask);
-        if (screenSurface && format->palette)
-            SDL_SetColors(screenSurface, format->palette->colors, 0, format->palette->ncolors);
-        platform.windowSurface = window;
-        platform.windowScale = scale;
+        SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, xres, yres, format->BitsPerPixel, format->Rmask,
+                                                    format->Gmask, format->Bmask, format->Amask);
+        // The picture is copied into the window pixel by pixel: both take the same bytes a pixel.
+        if (picture && (!drawableScreen(picture) || picture->format->BytesPerPixel != format->BytesPerPixel)) {
+            SDL_FreeSurface(picture);
+            picture = nullptr;
+        }
+        if (picture && format->palette)
+            SDL_SetColors(picture, format->palette->colors, 0, format->palette->ncolors);
+        screenSurface = picture;
+        if (picture) {
+            platform.windowSurface = window;
+            platform.windowScale = scale;
+        }
     }
-    if (!screenSurface) {
-        debugPrint("There was an error initilizing with SDL!");
-        debugPrint("Parameters");
-        debugPrint("Resolution: " + formatInt(xres) + " x " + formatInt(yres));
-        debugPrint("Depth:" + formatInt(depth));
-        debugPrint("Screen Options: " + formatInt(static_cast<int32_t>(modeFlags)) +
-                   " <- this is supposed to be a number");
-        debugPrint("");
-        debugPrint("Press any key to continue");
-        waitForConsoleKey();
-        shutdownGame();
-    }
+    if (!screenSurface) failMode(xres, yres, depth, modeFlags);
+    debugPrint("Video driver: " + videoDriverInUse());
 
     if (TTF_Init() < 0) {
         SDL_Quit();

@@ -14,19 +14,29 @@
 
 namespace {
 
-// Debian's General MIDI soundfont (package timgm6mb-soundfont). SDL_mixer hands MIDI files to
-// its FluidSynth player, which reads this font directly. A soundfont list the player already has
-// in SDL_SOUNDFONTS wins; where the file is missing SDL_mixer keeps its own choice.
+// Debian's General MIDI soundfont (package timgm6mb-soundfont), about 6 MB. SDL_mixer hands MIDI
+// files to its FluidSynth player, which loads the whole font for every tune it opens.
 constexpr const char* GM_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 constexpr int OUTPUT_RATE = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
 constexpr int OUTPUT_BUFFER_SAMPLES = 2048;
 
+// Debian's SDL_mixer reads no SDL_SOUNDFONTS of its own accord: the first Mix_Init names the
+// system's "default-GM.sf3" alternative, and from then on that list wins over the environment
+// unless SDL_FORCE_SOUNDFONTS is 1. Where the alternative is a large font (FluidR3 is 148 MB), the
+// game would hold it all. So the list is handed to SDL_mixer itself, before any tune is opened: the
+// player's own SDL_SOUNDFONTS when set, otherwise GM_SOUNDFONT where it is installed; with neither,
+// SDL_mixer keeps its own choice.
 void chooseSoundfont()
 {
+    const char* own = std::getenv("SDL_SOUNDFONTS");
+    if (own && *own) {
+        Mix_SetSoundFonts(own);
+        return;
+    }
     std::error_code ignored;
-    if (std::filesystem::exists(GM_SOUNDFONT, ignored)) setenv("SDL_SOUNDFONTS", GM_SOUNDFONT, 0);
+    if (std::filesystem::is_regular_file(GM_SOUNDFONT, ignored)) Mix_SetSoundFonts(GM_SOUNDFONT);
 }
 
 void freeOpenTune()

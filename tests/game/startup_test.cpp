@@ -5,8 +5,10 @@
 
 #include "core/diagnostics.hpp"
 #include "core/state.hpp"
+#include "core/window.hpp"
 #include "game/shutdown.hpp"
 #include "game/startup.hpp"
+#include "render/image.hpp"
 #include "support/game_fixture.hpp"
 #include "support/process_runner.hpp"
 
@@ -175,3 +177,109 @@ TEST_F(StartupProcessTest, WidthWithoutHeightGetsNoDefault)
     EXPECT_NE(r.output.find("Resolution: 800 x 0\n"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("There was no configuration file!"), std::string::npos) << r.output;
 }
+
+// Depths that are not a whole number of bytes: SDL's dummy driver (every replay's) gives a screen
+// whose format claims more bytes a pixel than its buffer holds. Each depth either draws a frame,
+// the background filled and the picture enlarged into the window, or takes the failed-mode path;
+// a write past the screen ends the child under the sanitizers with another code.
+struct DepthCase {
+    int32_t depth;
+    int32_t scale;
+    bool draws;
+};
+
+class ScreenDepthTest : public GameTest, public ::testing::WithParamInterface<DepthCase> {};
+
+constexpr int FRAME_DRAWN = 7;
+constexpr int FRAME_WRONG = 8;
+
+bool isBackgroundRed(uint32_t rgb)
+{
+    return (rgb >> 16) >= 0xE0 && ((rgb >> 8) & 0xFF) < 0x20 && (rgb & 0xFF) < 0x20;
+}
+
+TEST_P(ScreenDepthTest, OddDepthDrawsOrTakesTheFailedModePathWithoutWritingPastTheScreen)
+{
+    const DepthCase& c = GetParam();
+    writeStartupFiles();
+    std::string pal;
+    for (int colour = 0; colour < 256; ++colour) pal += colour == BACKGROUND_COLOUR ? "63,0,0\n" : "0,0,0\n";
+    writeFile("jrpg.pal", pal);
+    writeFile("config.cfg", "xres, 320\nyres, 240\ndepth, " + std::to_string(c.depth) + "\nscale, " +
+                                std::to_string(c.scale) + "\n");
+    const int code = exitCodeOf([this] {
+        platform.quitHandler = nullptr;
+        stopAtFrame(2);
+        try {
+            startGame();
+        } catch (const FrameLimitReached&) {
+        }
+        fillBackground();
+        showInWindow();
+        bool drawn = isBackgroundRed(surfacePixel(screenSurface, 100, 100));
+        if (platform.windowSurface) drawn = drawn && isBackgroundRed(surfacePixel(platform.windowSurface, 300, 300));
+        _exit(drawn ? FRAME_DRAWN : FRAME_WRONG);
+    });
+    EXPECT_EQ(code, c.draws ? FRAME_DRAWN : 0) << "depth " << c.depth << ", scale " << c.scale;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, ScreenDepthTest,
+    ::testing::Values(DepthCase{8, 1, true}, DepthCase{15, 1, false}, DepthCase{16, 1, true}, DepthCase{17, 1, false},
+                      DepthCase{23, 1, false}, DepthCase{24, 1, true}, DepthCase{31, 1, false},
+                      DepthCase{32, 1, true}, DepthCase{0, 1, true}, DepthCase{9, 1, false}, DepthCase{33, 1, false},
+                      DepthCase{-16, 1, false}, DepthCase{15, 2, false}, DepthCase{16, 2, true},
+                      DepthCase{24, 2, true}, DepthCase{8, 3, true}));
+
+TEST_F(StartupProcessTest, ARefusedDepthSaysSoBeforeTheFailedModeLines)
+{
+    writeStartupFiles();
+    writeFile("config.cfg", "xres, 320\nyres, 240\ndepth, 15\n");
+    ProcessResult r = run("VALE_DEBUG=1");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("The screen SDL opened cannot be drawn: 15 bits in 2 bytes a pixel, rows of 320 bytes for "
+                            "320 pixels\nThere was an error initilizing with SDL!\n"),
+              std::string::npos)
+        << r.output;
+    writeFile("config.cfg", "xres, 320\nyres, 240\ndepth, 23\n");
+    r = run("VALE_DEBUG=1");
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_NE(r.output.find("Depth 23 is not one the game draws: 0, 8, 15, 16, 24 or 32\n"
+                            "There was an error initilizing with SDL!\n"),
+              std::string::npos)
+        << r.output;
+    EXPECT_NE(r.output.find("Depth:23\n"), std::string::npos) << r.output;
+}
+
+// The video driver: the one the player names, X11 where a display is set, and never one that
+// shows no window (SDL's text and console drivers) chosen by SDL itself. A start that goes on
+// stops at the missing sprite sheet, after the driver's line.
+struct DriverCase {
+    const char* environment;
+    const char* expected;  // a line the start prints
+};
+
+class VideoDriverTest : public StartupProcessTest, public ::testing::WithParamInterface<DriverCase> {};
+
+TEST_P(VideoDriverTest, StartsOnAWindowDriverOrNamesWhatIsMissing)
+{
+    const DriverCase& c = GetParam();
+    writeStartupFiles();
+    std::filesystem::remove(gameDir + "/data/spr2x.bmp");
+    writeFile("config.cfg", "xres, 320\nyres, 240\n");
+    ProcessResult r = run(std::string("VALE_DEBUG=1 ") + c.environment);
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_NE(r.output.find(c.expected), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drivers, VideoDriverTest,
+    ::testing::Values(
+        // The player's driver wins over the display.
+        DriverCase{"DISPLAY=:64999", "Video driver: dummy\ndata/spr2x.bmp.bmp failed to load!\n"},
+        // A display that never answers: X11 only, asked again, then the failed-mode path naming it.
+        DriverCase{"SDL_VIDEODRIVER= DISPLAY=:64999",
+                   "Could not open the display :64999: No available video device\n"
+                   "There was an error initilizing with SDL!\n"},
+        // No display and no driver named: whatever SDL finds is a text or console driver, refused.
+        DriverCase{"SDL_VIDEODRIVER= DISPLAY=", "No display is set (DISPLAY)"}));

@@ -33,7 +33,8 @@ class MusicTest : public GameTest {
     void SetUp() override
     {
         GameTest::SetUp();
-        for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"}) {
+        for (const char* name :
+             {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY", "SDL_SOUNDFONTS", "SDL_FORCE_SOUNDFONTS"}) {
             const char* value = std::getenv(name);
             savedEnvironment.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
         }
@@ -181,6 +182,39 @@ TEST_F(MusicTest, StopAndCloseFailWithoutEffectWhenNothingIsOpen)
     EXPECT_EQ(stopMusic(), 0);
     EXPECT_EQ(closeMusicDevice(), 0);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+}
+
+// The soundfonts SDL_mixer's FluidSynth player loads for a tune are those Mix_GetSoundFonts names
+// once a tune is open: Debian's SDL_mixer puts its system default there at the first tune unless
+// the game has already said otherwise.
+TEST_F(MusicTest, TunesUseTheGameSoundfontUnlessThePlayerNamesOne)
+{
+    const std::string gameFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+    if (!std::filesystem::is_regular_file(gameFont)) GTEST_SKIP() << gameFont << " is not installed";
+    unsetenv("SDL_FORCE_SOUNDFONTS");
+    // The player's own font: the same file under another name, so that the tune still sounds.
+    const std::string ownFont = gameDir + "/own.sf2";
+    std::filesystem::create_symlink(gameFont, ownFont);
+
+    struct Case {
+        const char* environment;  // SDL_SOUNDFONTS, nullptr: unset
+        std::string expected;
+    };
+    const Case cases[] = {{nullptr, gameFont}, {"", gameFont}, {ownFont.c_str(), ownFont}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.environment ? std::string("SDL_SOUNDFONTS=") + c.environment : "SDL_SOUNDFONTS unset");
+        if (c.environment) setenv("SDL_SOUNDFONTS", c.environment, 1);
+        else unsetenv("SDL_SOUNDFONTS");
+        useDiskAudio();
+        ASSERT_EQ(openMusicDevice(), -1);
+        ASSERT_EQ(playMusic(".\\music\\village.mid"), -1);
+        const char* chosen = Mix_GetSoundFonts();
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(std::string(chosen), c.expected);
+        EXPECT_TRUE(waitForSound(0)) << "the village tune produced only silence";
+        EXPECT_EQ(closeMusicDevice(), -1);
+        std::filesystem::remove(diskFile);
+    }
 }
 
 TEST_F(MusicTest, WithoutASoundDeviceTheGameGoesOnInSilence)
