@@ -268,7 +268,9 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
         if (row != PLAYER_ROW && (o.scriptEntry != 0 || o.sprite == SPRITE_TRIGGER))
             checkEntryIsRun(script, o.scriptEntry, name, at.field[6], "object " + formatInt(row), findings);
     }
-    // A map whose files are not whole has had its errors; its holes would read as open floor.
+    // A map whose files are not whole has had its errors; its holes would read as open floor. A
+    // script that is not read could move any object: the search would take them for walls.
+    if (script.state == CHECKED_FILE_TOO_LARGE) return;
     const size_t wantedTiles = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
     if (tiles.opened && tiles.count == static_cast<long long>(wantedTiles) &&
         file.count == static_cast<long long>(OBJECT_FIELDS))
