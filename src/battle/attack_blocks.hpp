@@ -9,7 +9,9 @@
 inline const std::string END_OF_BLOCK = "Out of Bounds";
 
 // Adds 1 to k and returns the k-th field after block n's header of member m's section (field 1
-// is the block's name), exactly as read, or END_OF_BLOCK. Reads the file afresh on every call.
+// is the block's name), exactly as read, or END_OF_BLOCK. Opens the file on every call and gives
+// what a reading from its start gives; where a member's section and headers lie is kept in
+// attackFileIndex while the file stays the same.
 std::string battleScriptLine(int32_t m, int32_t n, int32_t& k);
 
 // Block n's name, or END_OF_BLOCK when member m has no block n.
@@ -18,4 +20,6 @@ std::string attackName(int32_t m, int32_t n);
 // Runs block n for member m: 1 when the block ran to its end (also when it does not exist), 0
 // when a target picker was cancelled or a "prerequisite" failed. m is the caller's variable: in a
 // battle it is the highlight, so a block acts for whoever is highlighted when each line runs.
+// Each line is read on from where the one before it was (while the file and the member stay the
+// same), so a block of L lines costs L field reads, not L x L.
 int32_t runBattleScript(int32_t& m, int32_t n);

@@ -1,7 +1,9 @@
 // Checks of "battles1.jss" against the lookup rules of the attack blocks and their executor.
 #include "check/battle_check.hpp"
 
-#include <set>
+#include <cstdint>
+#include <map>
+#include <string>
 
 #include "core/text.hpp"
 #include "script/executor.hpp"
@@ -28,26 +30,30 @@ std::string trimmed(const std::string& text)
     return trimLeft(trimRight(text));
 }
 
-void checkSection(const FieldsOfFile& file, size_t nameAt, const std::string& who, CheckFindings& findings)
+// More names than any party has: the checker looks this many up, one reading of the file each.
+constexpr size_t NAMES_LOOKED_UP = 32;
+
+// Reads on from the field after the section's name (at nameLine) to the section's end.
+void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, CheckFindings& findings)
 {
-    const std::vector<FieldAt>& f = file.fields;
     const std::string sectionEnd = "end " + who;
     int32_t expected = 1;
     bool inBlock = false;
     bool nameNext = false;
-    for (size_t i = nameAt + 1; i < f.size(); ++i) {
-        const std::string line = toLowerAscii(trimmed(f[i].text));
+    FieldAt field;
+    while (nextField(file, field)) {
+        const std::string line = toLowerAscii(trimmed(field.text));
         if (line == sectionEnd) return;
         if (line.compare(0, 7, "attack ") == 0) {
             const std::string digits = line.substr(7);
             const int32_t n = roundToInt(parseNumber(digits));
             if (formatInt(n) != digits) {
-                addError(findings, BATTLE_FILE, f[i].line, "block header " + quoted(f[i].text) + " is not attack and a number");
+                addError(findings, BATTLE_FILE, field.line, "block header " + quoted(field.text) + " is not attack and a number");
             } else if (n != expected) {
-                addError(findings, BATTLE_FILE, f[i].line,
+                addError(findings, BATTLE_FILE, field.line,
                          "block " + formatInt(n) + " of " + who + " should be block " + formatInt(expected) +
                              ": blocks are numbered 1, 2, ... without gaps, and the magic list stops at the first missing one");
-                expected = n + 1;
+                expected = n == INT32_MAX ? n : n + 1;
             } else {
                 ++expected;
             }
@@ -67,40 +73,65 @@ void checkSection(const FieldsOfFile& file, size_t nameAt, const std::string& wh
         }
         if (line == who) return;
         if (!isBlockCommand(word))
-            addError(findings, BATTLE_FILE, f[i].line, "unknown block command " + quoted(word) + " in a block of " + who);
+            addError(findings, BATTLE_FILE, field.line, "unknown block command " + quoted(word) + " in a block of " + who);
     }
     if (inBlock)
-        addError(findings, BATTLE_FILE, f[nameAt].line,
-                 "the last block of " + who + " has no end before the end of the file");
+        addError(findings, BATTLE_FILE, nameLine, "the last block of " + who + " has no end before the end of the file");
     if (who != toLowerAscii(who))
-        addWarning(findings, BATTLE_FILE, f[nameAt].line,
+        addWarning(findings, BATTLE_FILE, nameLine,
                    "the section of " + who + " never ends: " + quoted(sectionEnd) +
                        " only matches a name stored in lower case, so a missing block is looked for in later sections");
     else
-        addWarning(findings, BATTLE_FILE, f[nameAt].line, "the section of " + who + " has no line " + quoted(sectionEnd));
+        addWarning(findings, BATTLE_FILE, nameLine, "the section of " + who + " has no line " + quoted(sectionEnd));
+}
+
+// Looks for who's section (the first field equal to the name) and checks it; false when the file
+// has none. Reads the file once.
+bool findAndCheckSection(const std::string& who, CheckFindings& findings)
+{
+    FieldReader file;
+    CheckFindings again;  // checkBattleScript has reported the file
+    openFieldReader(file, BATTLE_FILE, false, again);
+    FieldAt field;
+    bool found = false;
+    while (!found && nextField(file, field)) found = field.text == who;
+    if (found) checkSection(file, field.line, who, findings);
+    closeFieldReader(file);
+    return found;
 }
 
 }  // namespace
 
 void checkBattleScript(const ScriptModel& script, CheckFindings& findings)
 {
-    const FieldsOfFile file = readFieldsWithLines(BATTLE_FILE, false);
-    std::set<std::string> checked;
+    FieldReader file;
+    openFieldReader(file, BATTLE_FILE, false, findings);
+    const int state = file.state;
+    closeFieldReader(file);
+    if (state == CHECKED_FILE_TOO_LARGE) return;
+    std::map<std::string, bool> found;  // names looked up: whether the file has their section
+    bool skipped = false;
     for (const FieldAt& name : script.partyNames) {
         const std::string& who = name.text;
         // A place named "none" is empty: it never fights.
         if (who.empty() || toLowerAscii(who) == "none") continue;
-        size_t at = file.fields.size();
-        for (size_t i = 0; i < file.fields.size(); ++i)
-            if (file.fields[i].text == who) {
-                at = i;
-                break;
+        auto known = found.find(who);
+        if (known == found.end()) {
+            if (found.size() >= NAMES_LOOKED_UP) {
+                if (!skipped)
+                    addWarning(findings, "script1", name.line,
+                               "more than " + std::to_string(NAMES_LOOKED_UP) +
+                                   " party names: this one and the later ones are not looked up in \"battles1.jss\"");
+                skipped = true;
+                continue;
             }
-        if (at == file.fields.size()) {
+            known = found.emplace(who, findAndCheckSection(who, findings)).first;
+        }
+        if (!known->second)
             addError(findings, "script1", name.line,
                      "party member " + quoted(who) + " has no section in \"battles1.jss\": the magic list stays empty");
-            continue;
-        }
-        if (checked.insert(who).second) checkSection(file, at, who, findings);
     }
+    if (script.morePartyNames)
+        addWarning(findings, "script1", 1,
+                   "\"script1\" names the party more than a thousand times: the later names are not looked up");
 }

@@ -3,74 +3,163 @@
 
 #include <sys/stat.h>
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
-#include "core/files.hpp"
+#include "core/text.hpp"
 #include "platform/paths.hpp"
 
 namespace {
 
-bool isFieldGap(char c)
+constexpr size_t LINE_BUFFER_SIZE = 64 * 1024;
+
+bool isFieldGap(int c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-std::string rawBytes(const std::string& gamePath)
+void addFinding(CheckFindings& findings, const std::string& file, int32_t line, bool error, const std::string& text)
 {
-    std::ifstream in(platformPath(gamePath), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    FileTally& tally = findings.tallies[file];
+    const int kind = error ? 1 : 0;
+    (error ? findings.errors : findings.warnings) += 1;
+    if (tally.listed[kind] < FINDINGS_LISTED_PER_FILE) {
+        ++tally.listed[kind];
+        findings.list.push_back({file, line, error, text});
+        return;
+    }
+    if (tally.leftOut[kind] == 0) tally.firstLeftOut[kind] = line;
+    ++tally.leftOut[kind];
+}
+
+// The byte of the file at offset, or EOF past what is counted.
+int byteAt(FieldReader& r, long long offset)
+{
+    if (offset >= r.size || !r.bytes) return EOF;
+    if (offset < r.bufferAt || offset >= r.bufferAt + static_cast<long long>(r.bufferLength)) {
+        r.bufferLength = 0;
+        if (std::fseek(r.bytes, static_cast<long>(offset), SEEK_SET) != 0) return EOF;
+        r.bufferAt = offset;
+        r.bufferLength = std::fread(r.buffer.data(), 1, r.buffer.size(), r.bytes);
+        if (r.bufferLength == 0) return EOF;
+    }
+    return static_cast<unsigned char>(r.buffer[static_cast<size_t>(offset - r.bufferAt)]);
+}
+
+// Counts the line breaks before position: a line feed, or a carriage return without one after it.
+void countTo(FieldReader& r, long long position)
+{
+    for (; r.counted < position; ++r.counted) {
+        const int c = byteAt(r, r.counted);
+        if (c == EOF) {
+            r.counted = position;
+            return;
+        }
+        if (c == '\n' || (c == '\r' && byteAt(r, r.counted + 1) != '\n'))
+            ++r.line;
+        else if (!isFieldGap(c))
+            r.lastLine = r.line;
+    }
 }
 
 }  // namespace
 
 void addError(CheckFindings& findings, const std::string& file, int32_t line, const std::string& text)
 {
-    findings.push_back({file, line, true, text});
+    addFinding(findings, file, line, true, text);
 }
 
 void addWarning(CheckFindings& findings, const std::string& file, int32_t line, const std::string& text)
 {
-    findings.push_back({file, line, false, text});
+    addFinding(findings, file, line, false, text);
 }
 
-FieldsOfFile readFieldsWithLines(const std::string& path, bool numbers)
+void closeFindings(CheckFindings& findings)
+{
+    for (auto& [file, tally] : findings.tallies) {
+        for (int kind = 1; kind >= 0; --kind) {
+            if (tally.leftOut[kind] == 0) continue;
+            const char* what = kind == 1 ? " more errors" : " more warnings";
+            findings.list.push_back({file, tally.firstLeftOut[kind], kind == 1,
+                                     std::to_string(tally.leftOut[kind]) + what + " of this file are left out (the first " +
+                                         formatInt(FINDINGS_LISTED_PER_FILE) + " are listed)"});
+            tally.leftOut[kind] = 0;
+        }
+    }
+}
+
+void openFieldReader(FieldReader& reader, const std::string& gamePath, bool numbers, CheckFindings& findings)
+{
+    reader = FieldReader{};
+    reader.numbers = numbers;
+    const std::string name = platformPath(gamePath);
+    struct stat info {};
+    if (name.empty() || stat(name.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    if (static_cast<long long>(info.st_size) > CHECKED_FILE_LIMIT) {
+        reader.state = CHECKED_FILE_TOO_LARGE;
+        addError(findings, reportName(gamePath), 1,
+                 "the file holds " + std::to_string(static_cast<long long>(info.st_size)) + " bytes, more than the " +
+                     std::to_string(CHECKED_FILE_LIMIT / (1024 * 1024)) + " MB the checker reads: it is not checked");
+        return;
+    }
+    reader.handle = openTextFile(gamePath);
+    if (reader.handle == 0) return;
+    reader.bytes = std::fopen(name.c_str(), "rb");
+    // Lines are counted no further than the size the field reader measured (and the limit): a
+    // file that grows while it is read is not followed.
+    reader.size = std::min(openFiles[reader.handle].sizeAtOpen, CHECKED_FILE_LIMIT);
+    reader.buffer.resize(LINE_BUFFER_SIZE);
+    reader.state = CHECKED_FILE_OPEN;
+}
+
+bool nextField(FieldReader& r, FieldAt& field)
+{
+    if (r.state != CHECKED_FILE_OPEN || atEndOfFile(r.handle)) return false;
+    // The byte the next read starts from; the reader skips blanks and line breaks first.
+    countTo(r, filePosition(r.handle));
+    while (isFieldGap(byteAt(r, r.counted))) countTo(r, r.counted + 1);
+    if (byteAt(r, r.counted) == EOF) return false;
+    field.line = r.line;
+    if (r.numbers) {
+        field.text.clear();
+        field.value = readIntField(r.handle);
+    } else {
+        readTextField(r.handle, field.text);
+        field.value = 0;
+    }
+    field.endAfter = atEndOfFile(r.handle);
+    return true;
+}
+
+int32_t lastLineOf(FieldReader& r)
+{
+    countTo(r, r.size);
+    return r.lastLine;
+}
+
+void closeFieldReader(FieldReader& r)
+{
+    if (r.handle != 0) closeFile(r.handle);
+    if (r.bytes) std::fclose(r.bytes);
+    r.handle = 0;
+    r.bytes = nullptr;
+    r.buffer.clear();
+    r.buffer.shrink_to_fit();
+}
+
+FieldsOfFile readFirstFields(const std::string& gamePath, bool numbers, size_t keep, CheckFindings& findings)
 {
     FieldsOfFile result;
-    FileHandle handle = openTextFile(path);
-    if (handle == 0) return result;
-    result.opened = true;
-    const std::string raw = rawBytes(path);
-
-    // Lines are counted as the reads move on: a field read never goes back.
-    size_t counted = 0;
-    int32_t line = 1;
-    auto lineAt = [&](size_t position) {
-        for (; counted < position && counted < raw.size(); ++counted) {
-            const char c = raw[counted];
-            if (c == '\n' || (c == '\r' && (counted + 1 >= raw.size() || raw[counted + 1] != '\n'))) ++line;
-        }
-        return line;
-    };
-
-    while (!atEndOfFile(handle)) {
-        // The byte the next read starts from; the reader skips blanks and line breaks first.
-        size_t start = static_cast<size_t>(filePosition(handle));
-        while (start < raw.size() && isFieldGap(raw[start])) ++start;
-        if (start >= raw.size()) break;
-        FieldAt field;
-        field.line = lineAt(start);
-        if (numbers)
-            field.value = readIntField(handle);
-        else
-            field.text = readTextField(handle);
-        field.endAfter = atEndOfFile(handle);
-        result.fields.push_back(field);
+    FieldReader reader;
+    openFieldReader(reader, gamePath, numbers, findings);
+    result.state = reader.state;
+    result.opened = reader.state == CHECKED_FILE_OPEN;
+    FieldAt field;
+    while (nextField(reader, field)) {
+        if (result.fields.size() < keep) result.fields.push_back(field);
+        ++result.count;
     }
-    closeFile(handle);
-    size_t last = raw.size();
-    while (last > 0 && isFieldGap(raw[last - 1])) --last;
-    result.lastLine = lineAt(last > 0 ? last - 1 : 0);
+    if (result.opened) result.lastLine = lastLineOf(reader);
+    closeFieldReader(reader);
     return result;
 }
 

@@ -3,8 +3,20 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
+
+#include "core/files.hpp"
+
+// A file larger than this is not read: it gets one error at its line 1. Every file of a real
+// game is far smaller (the shipped "script1" is a few tens of kilobytes, a map of 171 x 171 tiles
+// about 100 kilobytes); the checker reads no file whole, so what it holds stays small anyway.
+constexpr long long CHECKED_FILE_LIMIT = 16LL * 1024 * 1024;
+// Per file, at most this many errors and as many warnings are listed; one closing line of the
+// file says how many more of each were found.
+constexpr int32_t FINDINGS_LISTED_PER_FILE = 100;
 
 struct CheckFinding {
     std::string file;  // as the game names it, relative to the game folder
@@ -13,10 +25,24 @@ struct CheckFinding {
     std::string text;
 };
 
-using CheckFindings = std::vector<CheckFinding>;
+// How many findings of one file are listed and how many were left out, [0] warnings, [1] errors.
+struct FileTally {
+    int32_t listed[2] = {};
+    long long leftOut[2] = {};
+    int32_t firstLeftOut[2] = {};  // the line of the first finding left out
+};
+
+struct CheckFindings {
+    std::vector<CheckFinding> list;
+    std::map<std::string, FileTally> tallies;
+    long long errors = 0, warnings = 0;  // every problem found, listed or left out
+};
 
 void addError(CheckFindings& findings, const std::string& file, int32_t line, const std::string& text);
 void addWarning(CheckFindings& findings, const std::string& file, int32_t line, const std::string& text);
+// Lists, for each file with findings left out, one line saying how many more errors (warnings)
+// were found. Called once, when the checks are done.
+void closeFindings(CheckFindings& findings);
 
 // One field as the game's field reader returns it, with the line it starts on.
 struct FieldAt {
@@ -26,15 +52,46 @@ struct FieldAt {
     bool endAfter = false;  // atEndOfFile right after this read: the game's searches drop it
 };
 
-struct FieldsOfFile {
-    bool opened = false;
-    std::vector<FieldAt> fields;
-    int32_t lastLine = 1;  // the line of the file's last byte
+enum CheckedFileState { CHECKED_FILE_MISSING = 0, CHECKED_FILE_TOO_LARGE = 1, CHECKED_FILE_OPEN = 2 };
+
+// A file read field by field with the game's field reader, exactly as the game reads it, and
+// the same bytes read alongside for the line numbers. Holds one buffer, never the file.
+struct FieldReader {
+    int state = CHECKED_FILE_MISSING;
+    bool numbers = false;
+    FileHandle handle = 0;
+    FILE* bytes = nullptr;
+    long long size = 0;         // the bytes counted for lines go no further
+    std::vector<char> buffer;   // bytes of the file from bufferAt on
+    long long bufferAt = 0;
+    size_t bufferLength = 0;
+    long long counted = 0;      // the next byte to count
+    int32_t line = 1;           // the line of that byte
+    int32_t lastLine = 1;       // the line of the last byte counted that is not a blank or line break
 };
 
-// Reads the whole file with readTextField (or readIntField when numbers), exactly as the game
-// does, stopping where only blanks and line breaks remain. Never writes anything.
-FieldsOfFile readFieldsWithLines(const std::string& path, bool numbers);
+// Opens gamePath for reading text fields (or readIntField's numbers). A missing file (or one that
+// is not a plain file) leaves the state CHECKED_FILE_MISSING; one larger than CHECKED_FILE_LIMIT
+// gets an error at its line 1 and reads as no fields. Never writes anything.
+void openFieldReader(FieldReader& reader, const std::string& gamePath, bool numbers, CheckFindings& findings);
+// The next field; false where only blanks and line breaks remain (the game reads no field there).
+bool nextField(FieldReader& reader, FieldAt& field);
+// Counts on to the end of the file and gives the line of its last byte that is not a blank or
+// line break (1 for a file of nothing else).
+int32_t lastLineOf(FieldReader& reader);
+void closeFieldReader(FieldReader& reader);
+
+// The first fields of a file with their lines, and how many fields it holds in all.
+struct FieldsOfFile {
+    int state = CHECKED_FILE_MISSING;
+    bool opened = false;           // the file was read (it exists and is within the limit)
+    std::vector<FieldAt> fields;   // the first `keep` fields
+    long long count = 0;           // every field of the file
+    int32_t lastLine = 1;          // the line of the file's last byte
+};
+
+// Reads the whole file, keeping the first `keep` fields.
+FieldsOfFile readFirstFields(const std::string& gamePath, bool numbers, size_t keep, CheckFindings& findings);
 
 // The file name as the report prints it: the game's backslashes as '/', without a leading "./".
 std::string reportName(const std::string& gamePath);

@@ -26,51 +26,70 @@ const char* const TRUETYPE_FONT = "data/vera.ttf";
 constexpr int PALETTE_NUMBERS = 256 * 3;
 constexpr int FONT_NUMBERS = (90 - 32 + 1) * 6;
 
+// True for a depth the game's screen can have: 0 lets SDL choose, the others are whole bytes.
+bool isScreenDepth(int32_t depth)
+{
+    return depth == 0 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
+}
+
 void checkConfig(CheckFindings& findings)
 {
-    const FieldsOfFile file = readFieldsWithLines(CONFIG_FILE, false);
-    if (!file.opened) return;  // the game then takes its default mode
+    FieldReader file;
+    openFieldReader(file, CONFIG_FILE, false, findings);
+    if (file.state != CHECKED_FILE_OPEN) return;  // a missing file: the game then takes its default mode
     static const char* const FLAG_KEYS[] = {"sdl_hwsurface", "sdl_swsurface", "sdl_doublebuf",
                                             "sdl_fullscreen", "sdl_hwaccel", "sdl_hwpalette"};
     bool width = false, height = false;
     int32_t widthLine = 1;
-    const std::vector<FieldAt>& f = file.fields;
-    for (size_t i = 0; i < f.size(); ++i) {
-        const std::string key = toLowerAscii(trimLeft(trimRight(f[i].text)));
-        if (key == "xres" || key == "yres" || key == "depth") {
-            if (i + 1 >= f.size()) {
-                addError(findings, CONFIG_FILE, f[i].line, quoted(key) + " has no value after it");
+    // The last value of each key wins, as in the game.
+    int32_t xres = 0, yres = 0, depth = 0, depthLine = 0;
+    FieldAt key, value;
+    while (nextField(file, key)) {
+        const std::string name = toLowerAscii(trimLeft(trimRight(key.text)));
+        if (name == "xres" || name == "yres" || name == "depth") {
+            if (!nextField(file, value)) {
+                addError(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it");
+                break;
+            }
+            const int32_t number = roundToInt(parseNumber(toLowerAscii(trimLeft(trimRight(value.text)))));
+            if (name == "depth") {
+                depth = number;
+                depthLine = value.line;
                 continue;
             }
-            const int32_t value = roundToInt(parseNumber(toLowerAscii(trimLeft(trimRight(f[i + 1].text)))));
-            if (value <= 0) addError(findings, CONFIG_FILE, f[i + 1].line, "the value of " + quoted(key) + " is not a positive number");
-            if (key == "xres") width = true, widthLine = f[i].line;
-            if (key == "yres") height = true, widthLine = f[i].line;
-            ++i;
+            if (number <= 0) addError(findings, CONFIG_FILE, value.line, "the value of " + quoted(name) + " is not a positive number");
+            if (name == "xres") width = true, widthLine = key.line, xres = number;
+            if (name == "yres") height = true, widthLine = key.line, yres = number;
             continue;
         }
         bool flag = false;
-        for (const char* k : FLAG_KEYS) flag = flag || key == k;
-        if (!flag) addWarning(findings, CONFIG_FILE, f[i].line, "unknown key " + quoted(f[i].text) + " is skipped");
+        for (const char* k : FLAG_KEYS) flag = flag || name == k;
+        if (!flag) addWarning(findings, CONFIG_FILE, key.line, "unknown key " + quoted(key.text) + " is skipped");
     }
+    closeFieldReader(file);
     if (width != height)
         addError(findings, CONFIG_FILE, widthLine, "only one of xres and yres is given: the other is 0");
+    // Without a size the game takes its whole default mode, depth 32 included.
+    if (depthLine != 0 && (xres != 0 || yres != 0) && !isScreenDepth(depth))
+        addWarning(findings, CONFIG_FILE, depthLine,
+                   "depth " + formatInt(depth) + " is not 8, 16, 24 or 32: the game may not open its window");
 }
 
 void checkNumberFile(const std::string& path, int wanted, int low, int high, const std::string& what,
                      CheckFindings& findings)
 {
-    const FieldsOfFile file = readFieldsWithLines(path, true);
+    const FieldsOfFile file = readFirstFields(path, true, static_cast<size_t>(wanted) + 1, findings);
     const std::string name = reportName(path);
+    if (file.state == CHECKED_FILE_TOO_LARGE) return;
     if (!file.opened) {
         addError(findings, name, 1, quoted(name) + " is missing: " + what + " reads as zeros");
         return;
     }
-    const int got = static_cast<int>(file.fields.size());
+    const long long got = file.count;
     if (got != wanted)
         addError(findings, name, got > wanted ? file.fields[wanted].line : file.lastLine,
-                 "the file holds " + formatInt(got) + " numbers; " + what + " needs " + formatInt(wanted));
-    for (int i = 0; i < got && i < wanted; ++i)
+                 "the file holds " + std::to_string(got) + " numbers; " + what + " needs " + formatInt(wanted));
+    for (long long i = 0; i < got && i < wanted; ++i)
         if (file.fields[i].value < low || file.fields[i].value > high) {
             addWarning(findings, name, file.fields[i].line,
                        "the number " + formatInt(file.fields[i].value) + " is outside " + formatInt(low) + " to " +
@@ -112,13 +131,14 @@ CheckFindings checkGameFolder()
     if (!gameFileExists(TRUETYPE_FONT))
         addError(findings, TRUETYPE_FONT, 1, quoted(TRUETYPE_FONT) + " is missing: the game ends at start-up");
 
-    const ScriptModel script = readScriptModel();
+    const ScriptModel script = readScriptModel(findings);
     const std::map<int32_t, MapIndexEntry> index = readMapIndex(findings);
     std::set<int32_t> mapNumbers;
     for (const auto& entry : index) mapNumbers.insert(entry.first);
     checkScript(script, mapNumbers, findings);
     checkMaps(index, script, tileCells, spriteCells, findings);
     checkBattleScript(script, findings);
+    closeFindings(findings);
     return findings;
 }
 
@@ -129,12 +149,10 @@ int runContentCheck(const std::string& folder)
         return 1;
     }
     const CheckFindings findings = checkGameFolder();
-    int errors = 0, warnings = 0;
-    for (const CheckFinding& f : findings) {
+    for (const CheckFinding& f : findings.list)
         std::printf("%s:%d: %s: %s\n", f.file.c_str(), f.line, f.error ? "error" : "warning", f.text.c_str());
-        (f.error ? errors : warnings) += 1;
-    }
-    std::printf("%d errors, %d warnings\n", errors, warnings);
+    // The count takes in the findings left out of the list.
+    std::printf("%lld errors, %lld warnings\n", findings.errors, findings.warnings);
     std::fflush(stdout);
-    return errors > 0 ? 1 : 0;
+    return findings.errors > 0 ? 1 : 0;
 }

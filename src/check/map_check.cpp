@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <deque>
 #include <unordered_set>
 #include <vector>
 
@@ -217,25 +218,26 @@ void checkReachability(int32_t map, const std::string& objectFile, const std::ve
 void checkFieldCount(const FieldsOfFile& file, const std::string& name, size_t wanted, const std::string& what,
                      CheckFindings& findings)
 {
-    const size_t got = file.fields.size();
-    if (got == wanted) return;
-    const int32_t line = got > wanted ? file.fields[wanted].line : file.lastLine;
+    const long long got = file.count;
+    if (got == static_cast<long long>(wanted)) return;
+    const int32_t line = got > static_cast<long long>(wanted) && wanted < file.fields.size() ? file.fields[wanted].line
+                                                                                              : file.lastLine;
     addError(findings, reportName(name), line,
-             "the file holds " + formatInt(static_cast<int32_t>(got)) + " numbers; " + what + " needs " +
-                 formatInt(static_cast<int32_t>(wanted)));
+             "the file holds " + std::to_string(got) + " numbers; " + what + " needs " + std::to_string(wanted));
 }
 
 void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& tiles, const ScriptModel& script,
                   int32_t spriteCells, size_t& budget, CheckFindings& findings)
 {
-    const FieldsOfFile file = readFieldsWithLines(entry.objectFile, true);
+    constexpr size_t OBJECT_FIELDS = OBJECT_RECORDS * OBJECT_FILE_FIELDS;
+    const FieldsOfFile file = readFirstFields(entry.objectFile, true, OBJECT_FIELDS + 1, findings);
     const std::string name = reportName(entry.objectFile);
+    if (file.state == CHECKED_FILE_TOO_LARGE) return;
     if (!file.opened) {
         addError(findings, INDEX_FILE, entry.baseLine, "object file " + quoted(name) + " of map " + formatInt(map) + " is missing");
         return;
     }
-    checkFieldCount(file, entry.objectFile, OBJECT_RECORDS * OBJECT_FILE_FIELDS, "241 objects of 10 fields",
-                    findings);
+    checkFieldCount(file, entry.objectFile, OBJECT_FIELDS, "241 objects of 10 fields", findings);
     std::vector<ObjectLines> lines(OBJECT_RECORDS);
     for (size_t i = 0; i < file.fields.size() && i < lines.size() * OBJECT_FILE_FIELDS; ++i)
         lines[i / OBJECT_FILE_FIELDS].field[i % OBJECT_FILE_FIELDS + 1] = file.fields[i].line;
@@ -266,22 +268,25 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
         if (row != PLAYER_ROW && (o.scriptEntry != 0 || o.sprite == SPRITE_TRIGGER))
             checkEntryIsRun(script, o.scriptEntry, name, at.field[6], "object " + formatInt(row), findings);
     }
-    // A map whose files are not whole has had its errors; its holes would read as open floor.
+    // A map whose files are not whole has had its errors; its holes would read as open floor. A
+    // script that is not read could move any object: the search would take them for walls.
+    if (script.state == CHECKED_FILE_TOO_LARGE) return;
     const size_t wantedTiles = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
-    if (tiles.opened && tiles.fields.size() == wantedTiles &&
-        file.fields.size() == static_cast<size_t>(OBJECT_RECORDS * OBJECT_FILE_FIELDS))
+    if (tiles.opened && tiles.count == static_cast<long long>(wantedTiles) &&
+        file.count == static_cast<long long>(OBJECT_FIELDS))
         checkReachability(map, entry.objectFile, lines, tiles, script, budget, findings);
 }
 
 FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, CheckFindings& findings)
 {
-    FieldsOfFile file = readFieldsWithLines(entry.tileFile, true);
+    const size_t wanted = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
+    FieldsOfFile file = readFirstFields(entry.tileFile, true, wanted + 1, findings);
     const std::string name = reportName(entry.tileFile);
+    if (file.state == CHECKED_FILE_TOO_LARGE) return file;
     if (!file.opened) {
         addError(findings, INDEX_FILE, entry.baseLine, "tile file " + quoted(name) + " of map " + formatInt(map) + " is missing");
         return file;
     }
-    const size_t wanted = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
     checkFieldCount(file, entry.tileFile, wanted,
                     formatInt(mapLastRow) + " rows of " + formatInt(mapLastColumn + 1) + " columns", findings);
     for (size_t i = 0; tileCells > 0 && i < file.fields.size() && i < wanted; ++i) {
@@ -301,41 +306,58 @@ FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCel
 std::map<int32_t, MapIndexEntry> readMapIndex(CheckFindings& findings)
 {
     std::map<int32_t, MapIndexEntry> index;
-    const FieldsOfFile file = readFieldsWithLines(INDEX_FILE, false);
-    if (!file.opened) {
+    FieldReader file;
+    openFieldReader(file, INDEX_FILE, false, findings);
+    if (file.state == CHECKED_FILE_TOO_LARGE) return index;
+    if (file.state != CHECKED_FILE_OPEN) {
         addError(findings, INDEX_FILE, 1, "\"maps.txt\" is missing: no map loads");
         return index;
     }
-    const std::vector<FieldAt>& f = file.fields;
-    for (size_t i = 0; i < f.size(); ++i) {
+    // Each field with the three after it: an entry's fields may be read as the start of another.
+    std::deque<FieldAt> f;
+    FieldAt next;
+    bool more = true;
+    for (;;) {
+        while (more && f.size() < 4) {
+            more = nextField(file, next);
+            if (more) f.push_back(next);
+        }
+        if (f.empty()) break;
         int32_t number = 0;
-        if (!caseNumber(f[i].text, number)) continue;
+        if (!caseNumber(f[0].text, number)) {
+            f.pop_front();
+            continue;
+        }
         if (index.count(number)) {
-            addWarning(findings, INDEX_FILE, f[i].line,
+            addWarning(findings, INDEX_FILE, f[0].line,
                        "map " + formatInt(number) + " is listed twice: the entry at line " +
                            formatInt(index[number].caseLine) + " wins");
+            f.pop_front();
             continue;
         }
         // loadMap stops searching when the case field leaves the file at its end.
-        if (f[i].endAfter || i + 3 >= f.size()) {
-            addError(findings, INDEX_FILE, f[i].line, "map " + formatInt(number) + " lacks its rows, last column or base name");
+        if (f[0].endAfter || f.size() < 4) {
+            addError(findings, INDEX_FILE, f[0].line, "map " + formatInt(number) + " lacks its rows, last column or base name");
+            f.pop_front();
             continue;
         }
-        const int32_t rows = extentOf(f[i + 1].text), columns = extentOf(f[i + 2].text);
+        const int32_t rows = extentOf(f[1].text), columns = extentOf(f[2].text);
         if (rows < 1 || rows > mapGrid.last)
-            addError(findings, INDEX_FILE, f[i + 1].line,
+            addError(findings, INDEX_FILE, f[1].line,
                      "map " + formatInt(number) + " has " + formatInt(rows) + " rows: 1 to " + formatInt(mapGrid.last) + " fit");
         if (columns < 0 || columns > mapGrid.last)
-            addError(findings, INDEX_FILE, f[i + 2].line,
+            addError(findings, INDEX_FILE, f[2].line,
                      "map " + formatInt(number) + " has last column " + formatInt(columns) + ": 0 to " +
                          formatInt(mapGrid.last) + " fit");
         MapIndexEntry entry;
-        entry.caseLine = f[i].line;
-        entry.baseLine = f[i + 3].line;
-        entry.tileFile = trimLeft(trimRight(f[i + 3].text + ".txt"));
-        entry.objectFile = trimLeft(trimRight(f[i + 3].text + ".obf"));
+        entry.caseLine = f[0].line;
+        entry.baseLine = f[3].line;
+        entry.tileFile = trimLeft(trimRight(f[3].text + ".txt"));
+        entry.objectFile = trimLeft(trimRight(f[3].text + ".obf"));
         index[number] = entry;
+        f.pop_front();
     }
+    closeFieldReader(file);
     return index;
 }
 

@@ -4,6 +4,9 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdint>
+
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "script/executor.hpp"
@@ -29,13 +32,8 @@ bool isTerminator(const std::string& text)
     return wordOf(text, 1) == "entry" || toLowerAscii(trimLeft(trimRight(text))) == "end";
 }
 
-// Index of the terminator of the entry whose header is at index header; lines.size() when none.
-size_t terminatorOf(const std::vector<FieldAt>& lines, size_t header)
-{
-    for (size_t i = header + 1; i < lines.size(); ++i)
-        if (isTerminator(lines[i].text)) return i;
-    return lines.size();
-}
+// More `player` lines than any party has: the checker keeps this many of them.
+constexpr size_t PARTY_NAMES_KEPT = 1000;
 
 struct LineContext {
     const ScriptModel& script;
@@ -182,103 +180,181 @@ void checkCommandArguments(LineContext& c, const std::string& command)
     }
 }
 
-void checkEntryLines(const ScriptModel& script, const std::set<int32_t>& mapNumbers, size_t header, size_t terminator,
-                     CheckFindings& findings)
+// One line of an entry, after its header up to and including its terminator; previousLine is the
+// line of the field before it.
+void checkEntryLine(const ScriptModel& script, const std::set<int32_t>& mapNumbers, const FieldAt& field,
+                    int32_t previousLine, bool terminator, CheckFindings& findings)
 {
-    const std::vector<FieldAt>& lines = script.file.fields;
-    for (size_t i = header + 1; i <= terminator && i < lines.size(); ++i) {
-        LineContext c{script, mapNumbers, findings, lines[i]};
-        if (lines[i].line == lines[i - 1].line) {
-            lineError(c, "a comma cuts this line: the text after it runs as a line of its own (write ^ for a comma)");
-            continue;
-        }
-        if (i == terminator) continue;
-        const std::string command = toLowerAscii(wordOf(lines[i].text, 1));
-        if (!findScriptCommand(command)) {
-            lineError(c, "unknown command word " + quoted(command));
-            continue;
-        }
-        checkCommandArguments(c, command);
+    LineContext c{script, mapNumbers, findings, field};
+    if (field.line == previousLine) {
+        lineError(c, "a comma cuts this line: the text after it runs as a line of its own (write ^ for a comma)");
+        return;
     }
+    if (terminator) return;
+    const std::string command = toLowerAscii(wordOf(field.text, 1));
+    if (!findScriptCommand(command)) {
+        lineError(c, "unknown command word " + quoted(command));
+        return;
+    }
+    checkCommandArguments(c, command);
 }
+
+// The lines after a first header that the game runs as its entry: each header and each
+// terminator ends the entry open before it, and a header opens its own.
+struct EntryWalk {
+    const EntryHeader* open = nullptr;  // the entry whose lines are being read, first headers only
+    long long index = -1;               // the field's number
+};
 
 }  // namespace
 
-ScriptModel readScriptModel()
+ScriptModel readScriptModel(CheckFindings& findings)
 {
     ScriptModel script;
-    script.file = readFieldsWithLines(SCRIPT_FILE, false);
-    const std::vector<FieldAt>& lines = script.file.fields;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    FieldReader file;
+    FieldAt field;
+
+    // First reading: every header with its terminator; the first of each number wins.
+    openFieldReader(file, SCRIPT_FILE, false, findings);
+    script.state = file.state;
+    std::vector<EntryHeader> all;
+    size_t open = SIZE_MAX;
+    for (long long index = 0; nextField(file, field); ++index) {
+        if (open != SIZE_MAX && isTerminator(field.text)) {
+            all[open].terminated = true;
+            all[open].terminatorLine = field.line;
+            all[open].terminatorEndAfter = field.endAfter;
+            open = SIZE_MAX;
+        }
         int32_t number = 0;
-        if (headerNumber(lines[i].text, number) && !script.headers.count(number)) script.headers[number] = i;
+        if (!headerNumber(field.text, number)) continue;
+        EntryHeader header;
+        header.number = number;
+        header.line = field.line;
+        header.index = index;
+        header.endAfter = field.endAfter;
+        all.push_back(header);
+        open = all.size() - 1;
     }
-    // Rows that lines may move or re-place: a collision search must not take their place in the
-    // object file for a wall.
-    for (const auto& [number, header] : script.headers) {
-        const size_t terminator = terminatorOf(lines, header);
-        for (size_t i = header + 1; i < terminator; ++i) {
-            const std::string& text = lines[i].text;
-            const std::string command = toLowerAscii(wordOf(text, 1));
-            // objset of a position field or of the sprite (0 takes the object away).
-            const bool placing = command == "objset" && numberWord(text, 3) >= 1 && numberWord(text, 3) <= 5;
-            if (command == "move" || command == "spriteundersprite" || placing) script.movedRows.insert(numberWord(text, 2));
-            if (command == "dualmove") {
-                script.movedRows.insert(numberWord(text, 2));
-                script.movedRows.insert(numberWord(text, 3));
+    closeFieldReader(file);
+    std::stable_sort(all.begin(), all.end(), [](const EntryHeader& a, const EntryHeader& b) { return a.number < b.number; });
+    for (const EntryHeader& header : all)
+        if (script.headers.empty() || script.headers.back().number != header.number) script.headers.push_back(header);
+    all.clear();
+    all.shrink_to_fit();
+    if (script.state != CHECKED_FILE_OPEN) return script;
+
+    // Second reading: rows that lines may move or re-place (a collision search must not take
+    // their place in the object file for a wall) and the names the party is given.
+    struct NameAt {
+        int32_t entry;
+        FieldAt name;
+    };
+    std::vector<NameAt> names;
+    CheckFindings again;  // the first reading has reported the file
+    openFieldReader(file, SCRIPT_FILE, false, again);
+    EntryWalk walk;
+    for (walk.index = 0; nextField(file, field); ++walk.index) {
+        if (walk.open && isTerminator(field.text)) walk.open = nullptr;
+        int32_t number = 0;
+        if (headerNumber(field.text, number)) {
+            const EntryHeader* header = findEntryHeader(script, number);
+            walk.open = header && header->index == walk.index ? header : nullptr;
+            continue;
+        }
+        if (!walk.open) continue;
+        const std::string& text = field.text;
+        const std::string command = toLowerAscii(wordOf(text, 1));
+        // objset of a position field or of the sprite (0 takes the object away).
+        const bool placing = command == "objset" && numberWord(text, 3) >= 1 && numberWord(text, 3) <= 5;
+        auto moved = [&](int32_t row) {
+            if (objects.contains(row)) script.movedRows.insert(row);
+        };
+        if (command == "move" || command == "spriteundersprite" || placing) moved(numberWord(text, 2));
+        if (command == "dualmove") {
+            moved(numberWord(text, 2));
+            moved(numberWord(text, 3));
+        }
+        if (command == "player") {
+            if (names.size() >= PARTY_NAMES_KEPT) {
+                script.morePartyNames = true;
+                continue;
             }
-            if (command == "player") {
-                FixedText<MEMBER_NAME_LENGTH> stored{};
-                setFixedText(stored, wordOf(text, 3));
-                FieldAt name = lines[i];
-                name.text = trimLeft(trimRight(fixedTextValue(stored)));
-                script.partyNames.push_back(name);
-            }
+            FixedText<MEMBER_NAME_LENGTH> stored{};
+            setFixedText(stored, wordOf(text, 3));
+            FieldAt name = field;
+            name.text = trimLeft(trimRight(fixedTextValue(stored)));
+            names.push_back({walk.open->number, name});
         }
     }
+    closeFieldReader(file);
+    // In the order of the entries, as the game would meet them entry by entry.
+    std::stable_sort(names.begin(), names.end(), [](const NameAt& a, const NameAt& b) { return a.entry < b.entry; });
+    for (const NameAt& n : names) script.partyNames.push_back(n.name);
     return script;
+}
+
+const EntryHeader* findEntryHeader(const ScriptModel& script, int32_t number)
+{
+    auto found = std::lower_bound(script.headers.begin(), script.headers.end(), number,
+                                  [](const EntryHeader& h, int32_t n) { return h.number < n; });
+    return found != script.headers.end() && found->number == number ? &*found : nullptr;
 }
 
 void checkEntryIsRun(const ScriptModel& script, int32_t entry, const std::string& file, int32_t line,
                      const std::string& runBy, CheckFindings& findings)
 {
-    auto found = script.headers.find(entry);
-    if (found == script.headers.end()) {
+    // A script that is not read has had its own error.
+    if (script.state == CHECKED_FILE_TOO_LARGE) return;
+    const EntryHeader* header = findEntryHeader(script, entry);
+    if (!header) {
         addError(findings, file, line, runBy + " runs entry " + formatInt(entry) + ", which \"script1\" does not define");
         return;
     }
-    if (script.file.fields[found->second].endAfter)
+    if (header->endAfter)
         addError(findings, file, line,
                  runBy + " runs entry " + formatInt(entry) + ", whose header is the last line of \"script1\" and is never found");
 }
 
 void checkScript(const ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings)
 {
-    if (!script.file.opened) {
+    if (script.state == CHECKED_FILE_TOO_LARGE) return;
+    if (script.state != CHECKED_FILE_OPEN) {
         addError(findings, SCRIPT_FILE, 1, "\"script1\" is missing: no entry runs");
         return;
     }
-    const std::vector<FieldAt>& lines = script.file.fields;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    FieldReader file;
+    CheckFindings again;  // readScriptModel has reported the file
+    openFieldReader(file, SCRIPT_FILE, false, again);
+    FieldAt field;
+    int32_t previousLine = 0;
+    EntryWalk walk;
+    for (walk.index = 0; nextField(file, field); ++walk.index) {
+        if (walk.open) {
+            const bool terminator = isTerminator(field.text);
+            checkEntryLine(script, mapNumbers, field, previousLine, terminator, findings);
+            if (terminator) walk.open = nullptr;
+        }
+        previousLine = field.line;
         int32_t number = 0;
-        if (!headerNumber(lines[i].text, number)) continue;
-        const size_t first = script.headers.at(number);
-        if (first != i) {
-            addWarning(findings, SCRIPT_FILE, lines[i].line,
+        if (!headerNumber(field.text, number)) continue;
+        const EntryHeader* first = findEntryHeader(script, number);
+        if (!first || first->index != walk.index) {
+            addWarning(findings, SCRIPT_FILE, field.line,
                        "entry " + formatInt(number) + " is defined twice: the one at line " +
-                           formatInt(lines[first].line) + " wins and this one never runs");
+                           formatInt(first ? first->line : 0) + " wins and this one never runs");
             continue;
         }
-        const size_t terminator = terminatorOf(lines, i);
-        if (terminator >= lines.size()) {
-            addError(findings, SCRIPT_FILE, lines[i].line,
+        if (!first->terminated) {
+            addError(findings, SCRIPT_FILE, field.line,
                      "entry " + formatInt(number) + " has no terminator (end) before the end of the file: running it ends the game");
-        } else if (lines[terminator].endAfter) {
-            addError(findings, SCRIPT_FILE, lines[terminator].line,
+        } else if (first->terminatorEndAfter) {
+            addError(findings, SCRIPT_FILE, first->terminatorLine,
                      "the terminator of entry " + formatInt(number) +
                          " is the last thing in the file: running the entry ends the game (add a line after it)");
         }
-        checkEntryLines(script, mapNumbers, i, terminator, findings);
+        walk.open = first;
     }
+    closeFieldReader(file);
     checkEntryIsRun(script, 0, SCRIPT_FILE, 1, "the start of the game", findings);
 }

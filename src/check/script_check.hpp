@@ -10,20 +10,36 @@
 
 #include "check/check_report.hpp"
 
-struct ScriptModel {
-    FieldsOfFile file;                       // one field is one script line
-    std::map<int32_t, size_t> headers;       // entry number -> index of its first header
-    std::set<int32_t> movedRows;             // object rows some line moves or re-places
-    std::vector<FieldAt> partyNames;         // `player` lines: the name as stored, and its line
+// One header of "script1" as runScript finds it, with its terminator (the next line that is one).
+struct EntryHeader {
+    int32_t number = 0;
+    int32_t line = 0;
+    long long index = 0;            // the field's number in the file, from 0
+    bool endAfter = false;          // the header is the file's last field: runScript never finds it
+    bool terminated = false;        // a terminator follows it
+    int32_t terminatorLine = 0;
+    bool terminatorEndAfter = false;  // that terminator is the file's last field
 };
 
-ScriptModel readScriptModel();
+struct ScriptModel {
+    int state = CHECKED_FILE_MISSING;       // of "script1"
+    std::vector<EntryHeader> headers;       // the first header of each entry number, by number
+    std::set<int32_t> movedRows;            // object rows (of the objects table) some line moves or re-places
+    std::vector<FieldAt> partyNames;        // `player` lines: the name as stored, and its line
+    bool morePartyNames = false;            // more `player` lines than partyNames keeps
+};
+
+// Reads "script1" twice, keeping its headers and what the other checks ask about, not its lines.
+ScriptModel readScriptModel(CheckFindings& findings);
+
+// The first header of entry number, or null.
+const EntryHeader* findEntryHeader(const ScriptModel& script, int32_t number);
 
 // The entry as runScript finds it: false (with an error at file:line) when running it would run
 // nothing or end the game.
 void checkEntryIsRun(const ScriptModel& script, int32_t entry, const std::string& file, int32_t line,
                      const std::string& runBy, CheckFindings& findings);
 
-// Every entry's lines: headers, terminators, commands, arguments, pictures and tunes.
-// mapNumbers are the maps of "maps.txt".
+// Every entry's lines: headers, terminators, commands, arguments, pictures and tunes, read once
+// more from the file. mapNumbers are the maps of "maps.txt".
 void checkScript(const ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/table.hpp"
@@ -160,6 +161,30 @@ struct MappedPalette {
     uint32_t black;
 };
 
+// A file as the system knows it: the same values mean the same contents, as far as the system
+// can tell (a rewrite within one tick of the file's clock keeps the times).
+struct FileIdentity {
+    uint64_t device, inode;
+    long long size, modifiedSec, modifiedNsec, changedSec, changedNsec;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// Where "battles1.jss" holds one member's section and its block headers, learnt by the attack
+// blocks' lookup so that it need not read the file from its start for every name and line. Used
+// only for the same file, and made only when its modification time is ATTACK_INDEX_SETTLE_SECONDS
+// old (a rewrite in the same tick of the file system's clock would look the same); every answer
+// is the one a reading from the start gives.
+constexpr int ATTACK_INDEX_HEADERS = 256;  // headers kept per section; more are searched for
+constexpr int ATTACK_INDEX_SETTLE_SECONDS = 2;
+struct AttackFileIndex {
+    bool used;
+    FileIdentity file;
+    std::string who;                                    // the member's name, trimmed, as looked up
+    long long sectionAt;                                // the offset after the section's name field
+    std::vector<std::pair<int32_t, long long>> headers;  // block number, the offset after its header
+    bool headersComplete;                               // no header before the section's end is left out
+};
+
 // ---- The game state -------------------------------------------------------------------------
 
 struct GameState {
@@ -223,6 +248,9 @@ struct GameState {
     // Blends the half-transparent layers without the processor's widest vectors (AVX2) even where
     // it has them, so that the narrower way is compared with SDL's bytes too.
     bool narrowBlending;
+    // What the attack blocks' lookup knows of "battles1.jss", for up to four members' sections.
+    Table<AttackFileIndex, 1, 4> attackFileIndex;
+    int32_t nextAttackFileIndex;  // the entry made next when no entry fits
 };
 
 extern GameState gameState;
@@ -295,6 +323,8 @@ inline auto& mappedPalette = gameState.mappedPalette;
 inline auto& panelSurface = gameState.panelSurface;
 inline auto& referenceDrawing = gameState.referenceDrawing;
 inline auto& narrowBlending = gameState.narrowBlending;
+inline auto& attackFileIndex = gameState.attackFileIndex;
+inline auto& nextAttackFileIndex = gameState.nextAttackFileIndex;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.

@@ -1,6 +1,11 @@
 // The attack blocks of "battles1.jss": the lookup of a block's lines and the executor's commands,
 // with the target pickers driven by key events.
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -316,6 +321,200 @@ TEST_F(AttackBlockTest, LaterLinesActForTheMemberHighlightedDuringAnAnimation)
     EXPECT_EQ(selectedMember, 2);
     EXPECT_EQ(party[1].mp, 9);
     EXPECT_EQ(party[2].mp, 15);
+}
+
+// Sets the file's modification time ten seconds back, as for a file edited a while ago: the
+// lookup then keeps where its sections and headers lie.
+void settleFile(const std::string& path)
+{
+    timespec now {};
+    clock_gettime(CLOCK_REALTIME, &now);
+    now.tv_sec -= 10;
+    const timespec times[2] = {now, now};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+struct Lookup {
+    int32_t n, k;  // k as passed in: 0 gives the block's name
+    const char* answer;
+};
+
+struct OddFileCase {
+    const char* name;
+    std::string file;
+    const char* member;  // the name stored for member 1
+    std::vector<Lookup> lookups;
+};
+
+void PrintTo(const OddFileCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string manyBlocks(int count)
+{
+    std::string text = "hero\n";
+    for (int i = 1; i <= count; ++i) text += "attack " + std::to_string(i) + "\nName " + std::to_string(i) + "\nend\n";
+    return text + "end hero\n";
+}
+
+class OddFileTest : public AttackBlockTest, public ::testing::WithParamInterface<OddFileCase> {};
+
+// Every lookup gives what a reading from the start gives: for a file just written, and for a
+// settled one whose sections and headers the lookup keeps, the first time and after.
+TEST_P(OddFileTest, LookupsOfASettledFileGiveWhatAFreshReadingGives)
+{
+    const OddFileCase& c = GetParam();
+    setFixedText(party[1].name, c.member);
+    writeBlocks(c.file);
+    for (const char* pass : {"just written", "settled", "settled, known"}) {
+        SCOPED_TRACE(pass);
+        if (std::string(pass) == "settled") settleFile("battles1.jss");
+        for (const Lookup& l : c.lookups)
+            EXPECT_EQ(line(1, l.n, l.k), l.answer) << "block " << l.n << ", k " << l.k;
+    }
+    EXPECT_EQ(openHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddFileTest,
+    ::testing::Values(
+        OddFileCase{"example", HERO_FILE, "hero",
+                    {{1, 0, "Fire"}, {2, 0, "Cure"}, {3, 0, "Out of Bounds"}, {0, 0, "Out of Bounds"},
+                     {1, 1, "aquiretarget"}, {1, 2, "hurtthis"}, {1, 3, "Out of Bounds"}, {2, 2, "healthis"},
+                     {1, -1, "attack 1"}, {1, 2147483647, "attack 1"}}},
+        OddFileCase{"capitals",
+                    "hero\nattack 1\nLower\nend\nend hero\nHero\nattack 1\nUpper\nend\nend hero\n"
+                    "bob\nattack 2\nBolt\nend\nend bob\n",
+                    "Hero",
+                    {{1, 0, "Upper"}, {2, 0, "Bolt"}, {3, 0, "Out of Bounds"}, {2, 1, "Out of Bounds"}}},
+        OddFileCase{"no end at the end of the file", "hero\nattack 1\nSpell\ndrainmana 1\ndrainmana 2", "hero",
+                    {{1, 1, "drainmana 1"}, {1, 2, "drainmana 2"}, {1, 9, "drainmana 2"}, {1, 0, "Spell"}}},
+        OddFileCase{"header last", "notes\nhero\nattack 1", "hero", {{1, 0, "Out of Bounds"}, {1, 1, "Out of Bounds"}}},
+        OddFileCase{"name last", "notes\nhero", "hero", {{1, 0, "Out of Bounds"}}},
+        OddFileCase{"blank lines after the header", "hero\nattack 1\n\n\n", "hero", {{1, 0, ""}, {1, 1, ""}, {1, 5, ""}}},
+        OddFileCase{"the same header twice", "hero\nattack 1\nFirst\nend\nattack 1\nSecond\nend\nend hero\n", "hero",
+                    {{1, 0, "First"}, {2, 0, "Out of Bounds"}}},
+        OddFileCase{"headers in any case",
+                    "hero\nATTACK 1\nFirst\nend\n attack 2\nSecond\nend\nattack 04\nFourth\nend\nend hero\n", "hero",
+                    {{2, 0, "Second"}, {1, 0, "First"}, {4, 0, "Out of Bounds"}}},
+        OddFileCase{"a member without a name", "attack 1\nFirst\nend\nend \n", "", {{1, 0, "First"}, {2, 0, "Out of Bounds"}}},
+        OddFileCase{"more blocks than the index lists", manyBlocks(300), "hero",
+                    {{1, 0, "Name 1"}, {256, 0, "Name 256"}, {257, 0, "Name 257"}, {300, 0, "Name 300"},
+                     {301, 0, "Out of Bounds"}, {257, 1, "Out of Bounds"}}},
+        OddFileCase{"notes before the section and a header after its end",
+                    "notes\nmore notes\nhero\nattack 1\nA\nend\nend hero\nattack 2\nB\nend\n", "hero",
+                    {{1, 0, "A"}, {2, 0, "Out of Bounds"}}},
+        OddFileCase{"a section that never ends", "Hero\nattack 1\nA\nend\nend hero\nattack 2\nB\nend\n", "Hero",
+                    {{2, 0, "B"}, {1, 0, "A"}, {3, 0, "Out of Bounds"}}},
+        OddFileCase{"commas cut lines", "hero,attack 1,Fire,hurtthis,end,end hero\n", "hero",
+                    {{1, 0, "Fire"}, {1, 1, "hurtthis"}, {1, 2, "Out of Bounds"}}},
+        OddFileCase{"the member's name inside another's block",
+                    "bo\nattack 1\nhero\nattack 1\nX\nend\nend bo\nhero\nattack 1\nY\nend\nend hero\n", "hero",
+                    {{1, 0, "X"}, {1, 1, "Out of Bounds"}}}));
+
+struct OddRunCase {
+    const char* name;
+    std::string file;
+    int32_t result, mp;
+};
+
+void PrintTo(const OddRunCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+std::string longBlock(int lines)
+{
+    std::string text = "hero\nattack 1\nLong\n";
+    for (int i = 0; i < lines; ++i) text += "drainmana 1\n";
+    return text + "end\nend hero\n";
+}
+
+class OddRunTest : public AttackBlockTest, public ::testing::WithParamInterface<OddRunCase> {};
+
+// Blocks run the same lines from a file just written and from a settled one.
+TEST_P(OddRunTest, BlockRunsTheSameLinesFromASettledFile)
+{
+    const OddRunCase& c = GetParam();
+    for (bool settle : {false, true}) {
+        SCOPED_TRACE(settle ? "settled" : "just written");
+        party[1].mp = 10;
+        writeBlocks(c.file);
+        if (settle) settleFile("battles1.jss");
+        EXPECT_EQ(run(1, 1), c.result);
+        EXPECT_EQ(party[1].mp, c.mp);
+    }
+    EXPECT_EQ(openHandles(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, OddRunTest,
+    ::testing::Values(
+        OddRunCase{"no end at the end of the file", "hero\nattack 1\nSpell\ndrainmana 1\ndrainmana 2", 1, 7},
+        OddRunCase{"blank lines at the end of the file", "hero\nattack 1\nSpell\ndrainmana 2\n\n\n", 1, 8},
+        OddRunCase{"next header ends it", "hero\nattack 1\nSpell\ndrainmana 1\nattack 2\nOther\ndrainmana 4\nend\n", 1, 9},
+        OddRunCase{"End in capitals", "hero\nattack 1\ndrainmana 50\ndrainmana 3\nEnd\ndrainmana 100\nend\nend hero\n", 1, 7},
+        OddRunCase{"the name in capitals", "hero\nattack 1\ndrainmana 50\ndrainmana 3\nHERO\ndrainmana 100\nend\n", 1, 7},
+        OddRunCase{"a failed prerequisite", "hero\nattack 1\nSpell\ndrainmana 1\nprerequisite 50\ndrainmana 1\nend\n", 0, 9},
+        OddRunCase{"a missing block", "hero\nattack 2\nSpell\ndrainmana 1\nend\nend hero\n", 1, 10},
+        OddRunCase{"a thousand lines", longBlock(1000), 1, -990}));
+
+struct EditCase {
+    const char* name;
+    bool settledBefore, settledAfter;
+};
+
+void PrintTo(const EditCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class EditBetweenCastsTest : public AttackBlockTest, public ::testing::WithParamInterface<EditCase> {};
+
+// The file is read again for the next cast after an edit, also one that keeps its size and is
+// written within the same tick of the file system's clock.
+TEST_P(EditBetweenCastsTest, SecondCastSeesTheEditedFile)
+{
+    const EditCase& c = GetParam();
+    writeBlocks("notes\nhero\nattack 1\nSpell\ndrainmana 3\nend\nend hero\n");
+    if (c.settledBefore) settleFile("battles1.jss");
+    EXPECT_EQ(attackName(1, 1), "Spell");
+    EXPECT_EQ(run(1, 1), 1);
+    EXPECT_EQ(party[1].mp, 7);
+
+    writeBlocks("hero\nnotes\nattack 1\nSpelt\ndrainmana 5\nend\nend hero\n");  // the same size
+    if (c.settledAfter) settleFile("battles1.jss");
+    EXPECT_EQ(attackName(1, 1), "Spelt");
+    EXPECT_EQ(run(1, 1), 1);
+    EXPECT_EQ(party[1].mp, 2);
+
+    std::remove("battles1.jss");
+    EXPECT_EQ(attackName(1, 1), END_OF_BLOCK);
+    EXPECT_EQ(run(1, 1), 1);
+    EXPECT_EQ(party[1].mp, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, EditBetweenCastsTest,
+                         ::testing::Values(EditCase{"just written both times", false, false},
+                                           EditCase{"settled then rewritten", true, false},
+                                           EditCase{"settled both times", true, true}));
+
+TEST_F(AttackBlockTest, HighlightMovedToAnotherMemberReadsOnInThatMembersBlock)
+{
+    openScreen();
+    setFixedText(party[2].name, "bo");
+    party[2].mp = 20;
+    party[1].ready = 1;
+    party[2].ready = 1;
+    selectedMember = 1;
+    writeBlocks("hero\nattack 1\nSpell\ndrainmana 1\nflash 0 0 0 0\ndrainmana 5\nend\nend hero\n"
+                "bo\nattack 1\nBolt\ndrainmana 1\nflash 0 0 0 0\ndrainmana 7\nend\nend bo\n");
+    pressKeyAt(0, KEY_RIGHT);  // read by the flash's animation frame
+    EXPECT_EQ(runBattleScript(selectedMember, 1), 1);
+    EXPECT_EQ(selectedMember, 2);
+    EXPECT_EQ(party[1].mp, 9);
+    EXPECT_EQ(party[2].mp, 13);
 }
 
 // Per presented frame: 'B' when the screen is black, 'M' when it shows the map.

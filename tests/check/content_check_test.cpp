@@ -2,6 +2,7 @@
 // is reported at the file and line at fault, as an error or a warning; the checker writes nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <map>
@@ -115,7 +116,7 @@ class ContentCheckTest : public GameTest {
     static std::string describe(const CheckFindings& findings)
     {
         std::string text;
-        for (const CheckFinding& f : findings)
+        for (const CheckFinding& f : findings.list)
             text += f.file + ":" + std::to_string(f.line) + ": " + (f.error ? "error: " : "warning: ") + f.text + "\n";
         return text;
     }
@@ -127,7 +128,7 @@ TEST_F(ContentCheckTest, SoundFolderGivesNoFinding)
 {
     writeFolder();
     const CheckFindings findings = checkGameFolder();
-    EXPECT_TRUE(findings.empty()) << describe(findings);
+    EXPECT_TRUE(findings.list.empty()) << describe(findings);
 }
 
 TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
@@ -210,6 +211,7 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"font a number long", "data/chars.spr", numbers(355), "data/chars.spr", 355, true},
         {"unknown configuration key", "config.cfg", "xres, 640\nyres, 480\nfullscreen\n", "config.cfg", 3, false},
         {"width without height", "config.cfg", "depth\n16\nxres\n800\n", "config.cfg", 3, true},
+        {"screen depth of 15", "config.cfg", "xres, 320\nyres, 240\ndepth, 15\n", "config.cfg", 3, false},
     };
     for (const BrokenFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,11 +224,11 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
 
         const CheckFindings findings = checkGameFolder();
         bool named = false;
-        for (const CheckFinding& f : findings) named = named || (f.file == c.file && f.line == c.line && f.error == c.error);
+        for (const CheckFinding& f : findings.list) named = named || (f.file == c.file && f.line == c.line && f.error == c.error);
         EXPECT_TRUE(named) << "wanted " << c.file << ":" << c.line << (c.error ? " error" : " warning") << ", got:\n"
                            << describe(findings);
         if (!c.error) {
-            for (const CheckFinding& f : findings) EXPECT_FALSE(f.error) << describe(findings);
+            for (const CheckFinding& f : findings.list) EXPECT_FALSE(f.error) << describe(findings);
         }
     }
 }
@@ -236,9 +238,9 @@ TEST_F(ContentCheckTest, MissingSheetIsAnError)
     writeFolder();
     std::filesystem::remove(gameDir + "/data/spr2x.bmp");
     const CheckFindings findings = checkGameFolder();
-    ASSERT_EQ(findings.size(), 1u) << describe(findings);
-    EXPECT_EQ(findings[0].file, "data/spr2x.bmp");
-    EXPECT_TRUE(findings[0].error);
+    ASSERT_EQ(findings.list.size(), 1u) << describe(findings);
+    EXPECT_EQ(findings.list[0].file, "data/spr2x.bmp");
+    EXPECT_TRUE(findings.list[0].error);
 }
 
 // The report closes with the count and the exit code says whether there was an error; the folder
@@ -288,8 +290,116 @@ TEST_F(ContentCheckTest, GarbageFolderIsReportedWithoutCrashing)
     writeFile("data/back2x.bmp", garbage);
     const CheckFindings findings = checkGameFolder();
     bool anyError = false;
-    for (const CheckFinding& f : findings) anyError = anyError || f.error;
+    for (const CheckFinding& f : findings.list) anyError = anyError || f.error;
     EXPECT_TRUE(anyError) << describe(findings);
+}
+
+// Depths the game's screen can have: 0 (SDL chooses) and whole bytes. Any other is warned about at
+// its value's line, as the window may not open; without a size the game takes its default mode.
+TEST_F(ContentCheckTest, ScreenDepthThatIsNotWholeBytesIsWarnedAbout)
+{
+    struct DepthCase {
+        const char* config;
+        int line;  // 0: no finding
+        int depth;
+    };
+    const std::vector<DepthCase> cases = {
+        {"xres, 320\nyres, 240\ndepth, 15\n", 3, 15},
+        {"xres, 320\nyres, 240\ndepth, 9\n", 3, 9},
+        {"xres, 320\nyres, 240\ndepth, 31\n", 3, 31},
+        {"xres, 320\nyres, 240\ndepth, 33\n", 3, 33},
+        {"depth\n-8\nxres\n640\nyres\n480\n", 2, -8},
+        {"xres, 320\nyres, 240\ndepth, 16\ndepth, 12\n", 4, 12},  // the last value wins
+        {"xres, 320\nyres, 240\ndepth, 12\ndepth, 24\n", 0, 0},
+        {"xres, 320\nyres, 240\ndepth, 0\n", 0, 0},
+        {"xres, 320\nyres, 240\ndepth, 8\n", 0, 0},
+        {"xres, 320\nyres, 240\ndepth, 16\n", 0, 0},
+        {"xres, 320\nyres, 240\ndepth, 24\n", 0, 0},
+        {"xres, 320\nyres, 240\ndepth, 32.2\n", 0, 0},
+        {"xres, 320\nyres, 240\n", 0, 0},
+        {"depth, 15\nsdl_doublebuf\n", 0, 0},
+    };
+    for (const DepthCase& c : cases) {
+        SCOPED_TRACE(c.config);
+        files["config.cfg"] = c.config;
+        writeFolder();
+        const CheckFindings findings = checkGameFolder();
+        if (c.line == 0) {
+            EXPECT_TRUE(findings.list.empty()) << describe(findings);
+            continue;
+        }
+        EXPECT_EQ(describe(findings), "config.cfg:" + std::to_string(c.line) + ": warning: depth " +
+                                          std::to_string(c.depth) +
+                                          " is not 8, 16, 24 or 32: the game may not open its window\n");
+    }
+}
+
+// A file full of the same mistake lists the first hundred errors and warnings of the file, then
+// one line with how many more were found; the closing count and the exit code take in them all.
+TEST_F(ContentCheckTest, RepeatedFindingsOfAFileAreListedAHundredTimesAndCounted)
+{
+    std::string config = "xres, 640\nyres, 480\n";
+    for (int i = 0; i < 200000; ++i) config += "fullscreen\n";  // about 2 MB
+    files["config.cfg"] = config;
+    files["script1"] = scriptWith(std::vector<std::string>(150, "paragrph Hello"));
+    writeFolder();
+
+    testing::internal::CaptureStdout();
+    const int code = runContentCheck(gameDir);
+    const std::string out = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(code, 1);
+    auto count = [&](const std::string& text) {
+        size_t n = 0;
+        for (size_t at = out.find(text); at != std::string::npos; at = out.find(text, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count(": warning: unknown key \"fullscreen\" is skipped\n"), 100u);
+    EXPECT_EQ(count("config.cfg:102: warning: unknown key"), 1u);
+    EXPECT_EQ(count("config.cfg:103: warning: unknown key"), 0u);
+    EXPECT_EQ(count("config.cfg:103: warning: 199900 more warnings of this file are left out (the first 100 are listed)\n"),
+              1u)
+        << out.substr(0, 400);
+    EXPECT_EQ(count(": error: unknown command word \"paragrph\"\n"), 100u);
+    EXPECT_EQ(count("script1:105: error: 50 more errors of this file are left out (the first 100 are listed)\n"), 1u);
+    EXPECT_EQ(out.substr(out.rfind('\n', out.size() - 2) + 1), "150 errors, 200000 warnings\n");
+    EXPECT_LT(out.size(), 40000u);
+}
+
+// A file larger than the checker reads gives one error at its line 1 and nothing else: it is not
+// read, and the checks that would need it do not report what they cannot see.
+TEST_F(ContentCheckTest, FileOverTheSizeLimitGivesOneErrorAndIsNotRead)
+{
+    for (const char* path :
+         {"config.cfg", "jrpg.pal", "data/chars.spr", "maps.txt", "maps/one.txt", "maps/one.obf", "script1", "battles1.jss"}) {
+        SCOPED_TRACE(path);
+        for (const auto& item : std::filesystem::directory_iterator(gameDir)) std::filesystem::remove_all(item.path());
+        std::filesystem::create_directories(gameDir + "/data");
+        writeFolder();
+        if (std::string(path) == "config.cfg") writeFile(path, "xres, 640\nyres, 480\n");
+        // Zeros past the file's own text, without disk blocks.
+        std::filesystem::resize_file(gameDir + "/" + path, CHECKED_FILE_LIMIT + 1);
+
+        const CheckFindings findings = checkGameFolder();
+        EXPECT_EQ(describe(findings), std::string(path) + ":1: error: the file holds " +
+                                          std::to_string(CHECKED_FILE_LIMIT + 1) +
+                                          " bytes, more than the 16 MB the checker reads: it is not checked\n");
+    }
+}
+
+// A file of exactly the limit is read to its end.
+TEST_F(ContentCheckTest, FileOfExactlyTheSizeLimitIsRead)
+{
+    std::string config = "xres, 640\nyres, 480\ndepth, 15\n";
+    config += std::string(static_cast<size_t>(CHECKED_FILE_LIMIT) - config.size() - 7, '\n') + "wide\n\n\n";
+    ASSERT_EQ(static_cast<long long>(config.size()), CHECKED_FILE_LIMIT);
+    files["config.cfg"] = config;
+    writeFolder();
+    const CheckFindings findings = checkGameFolder();
+    const int wideLine = static_cast<int>(std::count(config.begin(), config.end() - 7, '\n')) + 1;
+    EXPECT_EQ(describe(findings), "config.cfg:" + std::to_string(wideLine) +
+                                      ": warning: unknown key \"wide\" is skipped\nconfig.cfg:3: warning: depth 15 is not 8, "
+                                      "16, 24 or 32: the game may not open its window\n");
 }
 
 }  // namespace
