@@ -31,7 +31,8 @@ start_display() {
   exec 5> "$WORK/display"
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -s "$WORK/display" ] && break
     sleep 0.1
   done
@@ -47,35 +48,57 @@ fresh_game() {
 }
 
 # start_game FOLDER: the game (with GAME_ARGS) in the background, its output in FOLDER/.out, once its window is
-# up. Now and then SDL 1.2 opens no window on the fresh X display and the game runs on without one
-# (the server lists no window at all): such a start is stopped and made again, up to three times.
+# up: up to 120 s, since a sanitizer build started for the first time on a busy machine is slow. A game
+# that runs on without showing a window fails the test.
 start_game() {
   GAME_FOLDER="$1"
-  local attempt
-  for attempt in 1 2 3; do
-    (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${GAME_ARGS[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
-    GAME_PID=$!
-    for _ in $(seq 300); do
-      xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 && return 0
-      kill -0 "$GAME_PID" 2>/dev/null || return 0
-      sleep 0.1
-    done
-    echo "note: the game showed no window on start $attempt" >&2
-    stop_game
+  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${GAME_ARGS[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
+  GAME_PID=$!
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || return 0
+    sleep 0.1
   done
+  fail "the game has run for 120 s without showing a window"
 }
 
+# stop_game: the game killed, and its window gone from the display (up to 60 s), so that the next
+# start_game finds the next game's window and not this one's
 stop_game() {
   [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
   wait "$GAME_PID" 2>/dev/null
   GAME_PID=""
+  window_gone
 }
 
-# game_window: the id of the window titled "Oath of the Vale", waiting up to 90 s (a sanitizer
-# build started for the first time on a busy machine can be slow to open its window)
+window_gone() {
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "a stopped game's window stayed on the display for 60 s"
+}
+
+# wait_game_exit LIMIT: waits up to LIMIT seconds for the game to end on its own, and sets
+# GAME_CODE to its exit code; the test fails when it is still running then
+GAME_CODE=""
+wait_game_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the game still runs $1 s later"
+    sleep 0.1
+  done
+  wait "$GAME_PID"
+  GAME_CODE=$?
+  GAME_PID=""
+}
+
+# game_window: the id of the window titled "Oath of the Vale", waiting up to 120 s
 game_window() {
-  local id=""
-  for _ in $(seq 900); do
+  local id="" deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --name '^Oath of the Vale$' 2>/dev/null | head -n1)
     [ -n "$id" ] && break
     sleep 0.1
@@ -92,11 +115,39 @@ alive() {
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$GAME_FOLDER/.out" 2>/dev/null)"
 }
 
-# tap KEY: the key held for TAP_HOLD seconds, then TAP_AFTER seconds of rest (a press and release
-# between two frames of the game is never seen)
+# wait_for WHAT LIMIT COMMAND...: COMMAND, every tenth of a second until it succeeds; the test
+# fails with WHAT when LIMIT seconds pass first or when the game ends meanwhile.
+wait_for() {
+  local what=$1 limit=$2
+  local deadline=$((SECONDS + limit))
+  shift 2
+  until "$@"; do
+    alive
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited $limit s)"
+    sleep 0.1
+  done
+}
+
+screenshot_written() {
+  compgen -G "$GAME_FOLDER/screenshots/shot*.bmp" >/dev/null
+}
+
+# settle: F12, then up to 120 s for the screenshot it asks for. The game takes keys off its queue
+# only when it reads them, in the order they came, and writes the screenshot with the next
+# picture it shows: once the file is there, every key sent before F12 has been read, and a key
+# still held then was seen held. F12 is the player's own key: the game's state never sees it.
+settle() {
+  rm -f "$GAME_FOLDER"/screenshots/shot*.bmp
+  xdotool key F12
+  wait_for "the game read no keys for 120 s (F12 wrote no screenshot)" 120 screenshot_written
+}
+
+# tap KEY: the key goes down and stays down until the game has read it, then comes up, and the
+# game has read that too before the next step (a press and release between two readings of the
+# keys would not be seen)
 tap() {
   xdotool keydown "$1"
-  sleep "${TAP_HOLD:-0.15}"
+  settle
   xdotool keyup "$1"
-  sleep "${TAP_AFTER:-0}"
+  settle
 }
