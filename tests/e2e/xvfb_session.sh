@@ -8,6 +8,7 @@ WORK=$(mktemp -d /tmp/vale_e2e_XXXXXX)
 GAME_PID=""
 GAME_FOLDER=""
 GAME_ARGS=()  # command-line arguments of the next start_game
+KEYS_FILE=""  # the recording of the running game's keys
 XVFB_PID=""
 
 # SIGKILL, so that a game stuck in any state is gone at the end of a test.
@@ -21,6 +22,9 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "$GAME_PID" ] && grep -q libcaca "/proc/$GAME_PID/maps" 2>/dev/null; then
+    echo "note: the game runs on SDL's text driver (libcaca is loaded), so it shows no window"
+  fi
   for err in "$WORK"/*/.err; do
     [ -s "$err" ] && { echo "--- $err"; tail -n 20 "$err"; }
   done
@@ -50,9 +54,18 @@ fresh_game() {
 # start_game FOLDER: the game (with GAME_ARGS) in the background, its output in FOLDER/.out, once its window is
 # up: up to 120 s, since a sanitizer build started for the first time on a busy machine is slow. A game
 # that runs on without showing a window fails the test.
+# The game always runs with --record (into FOLDER/.keys unless GAME_ARGS names a file): the
+# recording shows each key as the game takes it, which tap waits on.
 start_game() {
   GAME_FOLDER="$1"
-  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${GAME_ARGS[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
+  local args=("${GAME_ARGS[@]}")
+  if [ "${args[0]:-}" = "--record" ]; then
+    KEYS_FILE=${args[1]}
+  else
+    KEYS_FILE="$1/.keys"
+    args=(--record "$KEYS_FILE" "${args[@]}")
+  fi
+  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${args[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
   GAME_PID=$!
   local deadline=$((SECONDS + 120))
   while [ "$SECONDS" -lt "$deadline" ]; do
@@ -115,8 +128,8 @@ alive() {
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$GAME_FOLDER/.out" 2>/dev/null)"
 }
 
-# wait_for WHAT LIMIT COMMAND...: COMMAND, every tenth of a second until it succeeds; the test
-# fails with WHAT when LIMIT seconds pass first or when the game ends meanwhile.
+# wait_for WHAT LIMIT COMMAND...: COMMAND, every POLL seconds (a tenth unless set) until it
+# succeeds; the test fails with WHAT when LIMIT seconds pass first or when the game ends meanwhile.
 wait_for() {
   local what=$1 limit=$2
   local deadline=$((SECONDS + limit))
@@ -124,7 +137,7 @@ wait_for() {
   until "$@"; do
     alive
     [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited $limit s)"
-    sleep 0.1
+    sleep "${POLL:-0.1}"
   done
 }
 
@@ -142,12 +155,38 @@ settle() {
   wait_for "the game read no keys for 120 s (F12 wrote no screenshot)" 120 screenshot_written
 }
 
-# tap KEY: the key goes down and stays down until the game has read it, then comes up, and the
-# game has read that too before the next step (a press and release between two readings of the
-# keys would not be seen)
+# sdl_code KEY: the game's code for an xdotool key name
+sdl_code() {
+  case "$1" in
+    Up) echo 273 ;; Down) echo 274 ;; Right) echo 275 ;; Left) echo 276 ;;
+    space) echo 32 ;; Return) echo 13 ;; Escape) echo 27 ;; grave) echo 96 ;; BackSpace) echo 8 ;;
+    equal) echo 61 ;; minus) echo 45 ;;
+    ?) printf '%d\n' "'$1" ;;
+    *) fail "tap knows no code for the key $1" ;;
+  esac
+}
+
+# taken UP_OR_DOWN CODE: how often the recording shows the key going that way
+taken() {
+  grep -c "^[0-9]* key $1 $2\$" "$KEYS_FILE" 2>/dev/null
+}
+
+taken_more() {
+  [ "$(taken "$1" "$2")" -gt "$3" ]
+}
+
+# tap KEY: the key goes down and comes up as soon as the recording shows that the game took it,
+# a short hold, so that the 500 ms repeat of a held key does not come in however slow the game
+# runs; then the game has taken the release too, and read keys once more (settle), before the
+# next step. A press and release taken in one reading of the keys would not be seen held.
 tap() {
+  local code downs ups
+  code=$(sdl_code "$1")
+  downs=$(taken down "$code")
+  ups=$(taken up "$code")
   xdotool keydown "$1"
-  settle
+  POLL=0.01 wait_for "the game did not take $1 going down" 120 taken_more down "$code" "$downs"
   xdotool keyup "$1"
+  POLL=0.01 wait_for "the game did not take $1 coming up" 120 taken_more up "$code" "$ups"
   settle
 }
