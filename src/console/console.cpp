@@ -40,8 +40,11 @@ std::string readConsoleLine()
     std::string buffer;
     for (;;) {
         // Keys arrive without shift as the low eight bits of their code: left shift (304) types
-        // "0", and an arrow a control character that shows as a blank.
-        const std::string key = readKeyText();
+        // "0", and an arrow a control character that shows as a blank. Every press is typed, in
+        // the order the keys went down, however quickly they come: the editor takes presses, not
+        // the lowest key held, which would drop a key pressed and let go between two passes or
+        // pressed while a lower one was still down.
+        const std::string key = readTypedKeyText();
         if (key == BACKQUOTE_TEXT || key == ESCAPE_TEXT) return "exit";
         if (key == RETURN_TEXT) return buffer;
         if (key == BACKSPACE_TEXT) {
@@ -58,9 +61,9 @@ std::string readConsoleLine()
 
 void runDeveloperConsole()
 {
-    // The press of backquote that opened the console is not typed.
-    while (readKeyText() == BACKQUOTE_TEXT) {
-    }
+    // The press of backquote that opened the console is not typed, held however long, nor any
+    // key pressed before it; keys pressed after it in the same frame are the first typed.
+    beginTypedInput(KEY_BACKQUOTE);
     redrawWithPanel();
     presentFrame();
     drawHistoryRows();

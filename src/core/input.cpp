@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "core/frame.hpp"
 #include "core/state.hpp"
 #include "platform/clock.hpp"
@@ -33,6 +35,40 @@ bool takePlayerKey(const SDL_Event& event)
     return false;
 }
 
+// The codes readKeyPress can report: keys and mouse buttons up to 512, not the motion entries.
+bool reportable(int code)
+{
+    return code >= 0 && code <= 512 && (code < 326 || code > 329);
+}
+
+void dropOldestPresses(int32_t count)
+{
+    count = std::clamp(count, 0, pressCount);
+    for (int32_t i = count; i < pressCount; ++i) pendingPresses[i - count] = pendingPresses[i];
+    pressCount -= count;
+}
+
+// A press joins the end of the queue; when it is full the oldest goes, so that the newest
+// presses, those the console may be opened for, are always kept.
+void keepPress(int code)
+{
+    if (!reportable(code)) return;
+    if (pressCount >= KEY_PRESS_QUEUE_SIZE) dropOldestPresses(pressCount - KEY_PRESS_QUEUE_SIZE + 1);
+    pendingPresses[pressCount] = KeyPress{code, platform.framesPresented};
+    ++pressCount;
+}
+
+// Drops the presses up to and including the last one of `code`; none when it has none waiting.
+void dropPressesThrough(int32_t code)
+{
+    for (int32_t i = pressCount - 1; i >= 0; --i) {
+        if (pendingPresses[i].code == code) {
+            dropOldestPresses(i + 1);
+            return;
+        }
+    }
+}
+
 void drainEvents()
 {
     SDL_Event event;
@@ -40,9 +76,17 @@ void drainEvents()
         if (takePlayerKey(event)) continue;
         if (platform.inputObserver) platform.inputObserver(event);
         switch (event.type) {
-        case SDL_KEYDOWN: setHeld(event.key.keysym.sym, true); break;
+        case SDL_KEYDOWN:
+            setHeld(event.key.keysym.sym, true);
+            keepPress(event.key.keysym.sym);
+            break;
         case SDL_KEYUP: setHeld(event.key.keysym.sym, false); break;
-        case SDL_MOUSEBUTTONDOWN: setHeld(MOUSE_BUTTON_BASE + event.button.button, true); break;
+        case SDL_MOUSEBUTTONDOWN:
+            setHeld(MOUSE_BUTTON_BASE + event.button.button, true);
+            // A click types as a key does; a turn of the wheel (buttons 4 and 5) goes down and up
+            // at once, was never seen held, and types nothing.
+            if (event.button.button <= SDL_BUTTON_RIGHT) keepPress(MOUSE_BUTTON_BASE + event.button.button);
+            break;
         case SDL_MOUSEBUTTONUP: setHeld(MOUSE_BUTTON_BASE + event.button.button, false); break;
         case SDL_MOUSEMOTION:
             setHeld(326, event.motion.xrel < 0);
@@ -68,6 +112,10 @@ int16_t pollInput(int32_t code)
 
 int32_t readKeyPress()
 {
+    // The screens that read keys this way see held keys, not presses: the presses kept for a
+    // typed line go, those of earlier passes now and this pass's up to the key it reports, so a
+    // console that opens or comes back after such a screen types none of the keys that screen took.
+    pressCount = 0;
     // One drain, then the lowest held code from 0 to 512; the mouse motion entries never count.
     drainEvents();
     int32_t code = 0;
@@ -87,6 +135,7 @@ int32_t readKeyPress()
     if (code != lastKeyPressed || now > keyRepeatTime) {
         lastKeyPressed = code;
         keyRepeatTime = now + KEY_REPEAT_MS;
+        dropPressesThrough(code);
         return code;
     }
     return 0;
@@ -97,4 +146,45 @@ std::string readKeyText()
     int32_t code = readKeyPress();
     if (code == 0) return {};
     return std::string(1, static_cast<char>(code % 256));
+}
+
+int32_t readTypedKey()
+{
+    drainEvents();
+    const int32_t now = static_cast<int32_t>(platformTicks());
+    if (pressCount > 0) {
+        const int32_t code = pendingPresses[0].code;
+        dropOldestPresses(1);
+        lastKeyPressed = code;
+        keyRepeatTime = now + KEY_REPEAT_MS;
+        return code;
+    }
+    // Only the key typed last repeats, and only while it stays down: a key held under it was
+    // typed when it went down and is not typed again when the newer one goes up.
+    if (lastKeyPressed != 0 && keyState.contains(lastKeyPressed) && keyState[lastKeyPressed] != 0) {
+        if (now > keyRepeatTime) {
+            keyRepeatTime = now + KEY_REPEAT_MS;
+            return lastKeyPressed;
+        }
+        return 0;
+    }
+    lastKeyPressed = 0;
+    return 0;
+}
+
+std::string readTypedKeyText()
+{
+    int32_t code = readTypedKey();
+    if (code == 0) return {};
+    return std::string(1, static_cast<char>(code % 256));
+}
+
+void beginTypedInput(int32_t openingKey)
+{
+    drainEvents();
+    int32_t stale = 0;
+    while (stale < pressCount && pendingPresses[stale].frame < platform.framesPresented) ++stale;
+    dropOldestPresses(stale);
+    dropPressesThrough(openingKey);
+    lastKeyPressed = 0;
 }

@@ -13,3 +13,16 @@ int32_t readKeyPress();
 // readKeyPress as a one-character text (code modulo 256); empty when no key.
 std::string readKeyText();
 
+// For a line being typed: the oldest press not yet taken, so that every key that went down is
+// typed once and in order, even several between two calls or one pressed while another is held.
+// With none waiting, the key typed last repeats every 500 ms while it stays held; otherwise 0.
+int32_t readTypedKey();
+
+// readTypedKey as a one-character text (code modulo 256); empty when no key.
+std::string readTypedKeyText();
+
+// Called when a typed line's reader opens with `openingKey`: forgets the presses taken off the
+// queue in earlier frames and, of this frame's, those up to the last press of `openingKey`;
+// nothing repeats until a key is typed.
+void beginTypedInput(int32_t openingKey);
+

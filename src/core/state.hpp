@@ -109,6 +109,14 @@ struct Enemy {
     int32_t extraA, extraB;
 };
 
+// A key or mouse button that went down, and the frame after which the game took it off the queue.
+struct KeyPress {
+    int32_t code;
+    long long frame;
+};
+// Presses kept for the console's line editor; when more wait, the oldest is dropped.
+constexpr int KEY_PRESS_QUEUE_SIZE = 64;
+
 struct ConsoleEnemy {
     FixedText<20> name;
     int32_t values[8];
@@ -189,6 +197,10 @@ struct AttackFileIndex {
 
 struct GameState {
     Table<int16_t, 0, 1024> keyState;
+    // Every press in the order it went down, oldest first, pressCount of them: the console's line
+    // editor types each one, even several that came and went between two of its passes.
+    Table<KeyPress, 0, KEY_PRESS_QUEUE_SIZE - 1> pendingPresses;
+    int32_t pressCount;
     Table<PartyMember, 0, 3> party;
     Table<Enemy, 0, 3> enemies;
     Table<ConsoleEnemy, 0, 3> consoleEnemies;
@@ -257,6 +269,8 @@ extern GameState gameState;
 
 // The tables and scalars by their own names.
 inline auto& keyState = gameState.keyState;
+inline auto& pendingPresses = gameState.pendingPresses;
+inline auto& pressCount = gameState.pressCount;
 inline auto& party = gameState.party;
 inline auto& enemies = gameState.enemies;
 inline auto& consoleEnemies = gameState.consoleEnemies;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/frame.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/main_loop.hpp"
@@ -232,6 +233,149 @@ TEST_F(ConsoleTest, BackquoteOpensTheConsoleUntypedAndClosesItWhileTheWorldStand
     EXPECT_EQ(actionCooldown, ACTION_COOLDOWN_FRAMES);
     mainLoopPass();
     EXPECT_EQ(objects[5].offsetX, 4);
+}
+
+// What the input row showed as "startmenu" was typed: each prefix once, in order, none left out.
+std::vector<std::string> typedPrefixes(const std::string& text)
+{
+    std::vector<std::string> rows{""};
+    for (size_t n = 1; n <= text.size(); ++n) rows.push_back(toUpperAscii(text.substr(0, n)));
+    return rows;
+}
+
+// The presses of a typist quicker than the frames: the line editor once took the lowest key held
+// at each pass, which lost a key that went down and up between two passes and one that went
+// down and up while a lower one was held, so that "startmenu" arrived as "statmeu".
+TEST_F(ConsoleTest, KeysTypedFasterThanTheFramesAreEachTypedOnceInOrder)
+{
+    const std::string word = "startmenu";
+    struct KeyEvent {
+        int frames;  // after the one before
+        int key;
+        bool down;
+    };
+    struct Case {
+        const char* name;
+        std::vector<KeyEvent> events;
+    };
+    std::vector<KeyEvent> oneFrame, rolledOver, rolledOverAcrossFrames, underAHeldKey;
+    for (char c : word) {
+        oneFrame.push_back({0, c, true});
+        oneFrame.push_back({0, c, false});
+    }
+    // r down, t down, r up, t up: each key goes down before the one before it comes up.
+    rolledOver.push_back({0, word[0], true});
+    rolledOverAcrossFrames.push_back({0, word[0], true});
+    for (size_t i = 1; i < word.size(); ++i) {
+        rolledOver.push_back({0, word[i], true});
+        rolledOver.push_back({0, word[i - 1], false});
+        rolledOverAcrossFrames.push_back({1, word[i], true});
+        rolledOverAcrossFrames.push_back({0, word[i - 1], false});
+    }
+    rolledOver.push_back({0, word.back(), false});
+    rolledOverAcrossFrames.push_back({1, word.back(), false});
+    // The "a" stays down while every later key, all of them above it, is tapped in its own frame.
+    for (size_t i = 0; i < word.size(); ++i) {
+        underAHeldKey.push_back({1, word[i], true});
+        if (word[i] != 'a') underAHeldKey.push_back({1, word[i], false});
+    }
+    underAHeldKey.push_back({1, 'a', false});
+    const Case cases[] = {
+        {"every press and release in one frame", oneFrame},
+        {"rolled over in one frame", rolledOver},
+        {"rolled over, a frame between presses", rolledOverAcrossFrames},
+        {"tapped while a lower key is held", underAHeldKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        screens.clear();
+        recordScreens();
+        openConsole();
+        long long frame = nextKeyFrame;
+        for (const KeyEvent& e : c.events) {
+            frame += e.frames;
+            if (e.down)
+                pressKeyAt(frame, e.key);
+            else
+                releaseKeyAt(frame, e.key);
+        }
+        nextKeyFrame = frame + 2;
+        closeConsole(KEY_ESCAPE);
+        runConsolePass();
+        std::vector<std::string> shown = inputRowChanges();
+        ASSERT_FALSE(shown.empty());
+        if (shown.back().empty()) shown.pop_back();  // the walking view's frame after the console
+        EXPECT_EQ(shown, typedPrefixes(word));
+    }
+}
+
+// A line typed, return and all, within one frame, in the same frame as the backquote that opens
+// the console: it runs as typed. Presses of earlier walking-view frames are not typed.
+TEST_F(ConsoleTest, ALineTypedInTheFrameThatOpensTheConsoleRunsAndEarlierPressesDoNot)
+{
+    recordScreens();
+    tapKeyAt(1, 'x', 0);  // walking: x goes down and up between two passes
+    mainLoopPass();
+    mainLoopPass();
+    const long long opening = framesPresented();
+    tapKeyAt(opening, 'y', 0);  // in the opening frame, but before the backquote
+    pressKeyAt(opening, KEY_BACKQUOTE);
+    for (char c : std::string("bool 41 = 1")) tapKeyAt(opening, c, 0);
+    tapKeyAt(opening, KEY_RETURN, 0);
+    releaseKeyAt(opening + 1, KEY_BACKQUOTE);
+    nextKeyFrame = opening + 4;
+    closeConsole();
+    runConsolePass();
+
+    EXPECT_EQ(testFlag(41), -1);
+    EXPECT_EQ(historyRows(), (std::vector<std::string>{"", "", "bool 41 = 1", "", "exit"}));
+}
+
+// A held key types again at the 500 ms rule; a key held under a newer one is not typed again.
+TEST_F(ConsoleTest, AHeldKeyRepeatsEveryHalfSecondAndOnlyTheKeyTypedLast)
+{
+    setFrameRate(60);  // the game's pacing: the virtual clock moves 17 ms a frame
+    std::map<long long, uint32_t> ticksAt;
+    recordScreens();
+    auto recordScreen = everyFrame;
+    everyFrame = [&](long long frame) {
+        recordScreen(frame);
+        ticksAt[frame] = platformTicks();
+    };
+    openConsole();
+    const long long aDown = nextKeyFrame;
+    const long long holdFrames = 2400 / framePeriodMs;  // at least two repeats, however the frames are paced
+    pressKeyAt(aDown, 'a');
+    tapKeyAt(aDown + holdFrames, 'b', 2);                // b goes down and up while a stays down
+    releaseKeyAt(aDown + 2 * holdFrames, 'a');           // and a is held as long again
+    nextKeyFrame = aDown + 2 * holdFrames + 2;
+    closeConsole(KEY_ESCAPE);
+    runConsolePass();
+
+    // "A" as often as the hold allows, then "B" once, and nothing more while "a" stays down.
+    std::vector<std::string> shown = inputRowChanges();
+    if (!shown.empty() && shown.back().empty()) shown.pop_back();
+    ASSERT_GE(shown.size(), 5u);
+    const size_t repeats = shown.size() - 2;
+    std::vector<std::string> expected;
+    for (size_t n = 0; n <= repeats; ++n) expected.push_back(std::string(n, 'A'));
+    expected.push_back(std::string(repeats, 'A') + "B");
+    EXPECT_EQ(shown, expected);
+
+    // Each "A" after the first was read in the first pass more than 500 ms after the one before
+    // (a frame's ticks are those of the pass that drew it: drawing takes no virtual time).
+    std::vector<long long> changedAt;
+    std::string before;
+    for (const auto& [frame, rows] : screens) {
+        if (rows[0] != before && rows[0].size() > before.size() && rows[0].back() == 'A') changedAt.push_back(frame);
+        before = rows[0];
+    }
+    ASSERT_EQ(changedAt.size(), repeats);
+    for (size_t i = 1; i < changedAt.size(); ++i) {
+        const uint32_t since = ticksAt[changedAt[i - 1]];
+        EXPECT_GT(ticksAt[changedAt[i]] - since, static_cast<uint32_t>(KEY_REPEAT_MS)) << "repeat " << i;
+        EXPECT_LE(ticksAt[changedAt[i] - 1] - since, static_cast<uint32_t>(KEY_REPEAT_MS)) << "repeat " << i;
+    }
 }
 
 TEST_F(ConsoleTest, EscapeClosesTheConsoleAsExit)
@@ -802,6 +946,64 @@ TEST_F(ConsoleTest, BackquoteInABattleOpensTheConsoleAndTheBattleWaitsForIt)
         EXPECT_EQ(slimeAt[frame - 1].second, slimeAt[0].second) << "frame " << frame;
     }
     EXPECT_NE(slimeAt[closeFrame + 1].first, firstStep);
+}
+
+// A space that closes a page shown from the console was read by the dialogue box: it is not typed
+// into the next line.
+TEST_F(ConsoleTest, TheKeyThatClosesADialogueRunFromTheConsoleIsNotTyped)
+{
+    openConsole();
+    typeLine("paragraph hello");
+    waitFrames(40);  // the page types out, then the box waits
+    typeKeys({KEY_SPACE});
+    waitFrames(4);
+    typeLine("bool 42 = 1");
+    closeConsole();
+    runConsolePass();
+    EXPECT_EQ(testFlag(42), -1);
+    EXPECT_EQ(historyRows(), (std::vector<std::string>{"paragraph hello", "", "bool 42 = 1", "", "exit"}));
+}
+
+// In a battle the backquote is read as the lowest key held; keys that went down and up after it
+// in the same frame are the console's first typed keys, and the backquote is not typed.
+TEST_F(ConsoleTest, KeysPressedWithTheBackquoteThatOpensTheConsoleInABattleAreTyped)
+{
+    setFixedText(party[1].name, "Ana");
+    party[1].objectRow = 1;
+    party[1].hp = 500;
+    objects[1].cellX = 2;
+    objects[1].cellY = 8;
+    objects[1].sprite = 2;
+    setFixedText(party[2].name, "none");
+    setFixedText(party[3].name, "none");
+    // The slime acts on the battle's first pass and walks from far away: many animation frames.
+    Enemy& slime = enemies[1];
+    slime.objectRow = 10;
+    slime.hp = 30;
+    slime.attack = 1;
+    slime.actionInterval = 0;
+    slime.alive = 1;
+    objects[10].cellX = 14;
+    objects[10].cellY = 1;
+    objects[10].sprite = 3;
+
+    // Everything goes down before the battle's first key read.
+    pushKey(KEY_BACKQUOTE, true);
+    for (char c : std::string("bool 43 = 1")) {
+        pushKey(c, true);
+        pushKey(c, false);
+    }
+    pushKey(KEY_RETURN, true);
+    pushKey(KEY_RETURN, false);
+    releaseKeyAt(framesPresented() + 2, KEY_BACKQUOTE);
+    nextKeyFrame = framesPresented() + 4;
+    typeLine("enemy 1 slime 10 0 1 0 0 0 0 0");  // the battle is won once the console closes
+    closeConsole();
+    stopAtFrame(nextKeyFrame + 5000);
+    runLines("battle");
+
+    EXPECT_EQ(testFlag(43), -1);  // typed after a stray backquote, the line would name no command
+    EXPECT_EQ(history(), (std::vector<std::string>{"enemy 1 slime 10 0 1 0 0 0 0 0", "exit", "Result:1"}));
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 # (save/save9.sav) shows what the battle left: the hero's experience, the vanished slime.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
-TAP_HOLD=0.15
-TAP_AFTER=0
 
 SAVE_SIZE=130942
 OBJECTS_AT=119121   # object rows -100 to 140, ten four-byte fields each
@@ -65,9 +63,10 @@ xdotool mousemove --window "$win" 320 240 2>/dev/null
 # needs one to three blows; the slime's own blows cannot pass his defence. The autosave of entry 5
 # is written only once the battle is won.
 won=""
-for _ in $(seq 80); do
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
   alive
-  sleep 0.5
+  sleep 0.3
   tap space
   exp=$(experience)
   if [ -n "$exp" ] && [ "$(printf '%.0f' "$exp")" = "$EXPERIENCE_AFTER" ]; then
@@ -79,8 +78,8 @@ done
 [ "$(slime_sprite)" = "0" ] || fail "the slime's figure is still shown after the victory: sprite $(slime_sprite)"
 echo "ok: the battle was won with key presses; the hero has $won experience and the slime is gone"
 
-# Back on the walking view the game goes on.
-sleep 1
+# Back on the walking view the game goes on: it shows pictures and reads keys.
+settle
 alive
 stop_game
 echo "ok: the game still runs after the battle"

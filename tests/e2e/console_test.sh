@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The real game in a real window, driven through the developer console: backquote opens it, lines
-# typed key by key save the game to slots 3 and 4 (the files show the console's flag and camera
-# limit), and quit ends the game with exit code 0. The game folder's script is replaced by one
+# typed at a typist's speed (several keys between two frames) save the game to slots 3 and 4 (the
+# files show the console's flag and camera limit), and quit ends the game with exit code 0. The game folder's script is replaced by one
 # whose opening entry loads the village and then runs another entry, whose autosave
 # (save/save9.sav, flag 30 set) marks the moment the walking view takes the keys.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
-TAP_HOLD=0.1
-TAP_AFTER=0.05
 
 SAVE_SIZE=130942
 FLAGS_AT=117069     # flag words 0 to 512, four bytes each
@@ -57,29 +55,22 @@ complete() {
   [ -f "$1" ] && [ "$(stat -c %s "$1")" = "$SAVE_SIZE" ]
 }
 
-# wait_for_save FILE: up to 10 s for the file to be whole
+# wait_for_save FILE: up to 120 s for the file to be whole
 wait_for_save() {
-  for _ in $(seq 100); do
-    complete "$1" && return 0
-    alive
-    sleep 0.1
-  done
-  return 1
+  wait_for "no whole $1 of $SAVE_SIZE bytes" 120 complete "$1"
 }
 
-# Every key is held long enough for a frame to see it and let go well before it would repeat.
-# type_line TEXT: the text key by key, then return
+# type_text TEXT: typed as a typist types, a key every 12 ms, quicker than the game's frames, so
+# that keys overlap and several go down and up between two readings of the keys; then every key
+# has been read
+type_text() {
+  xdotool type --delay 12 -- "$1"
+  settle
+}
+
+# type_line TEXT: the text, then return
 type_line() {
-  local text=$1 i c
-  for (( i = 0; i < ${#text}; i++ )); do
-    c=${text:i:1}
-    case "$c" in
-      ' ') tap space ;;
-      '=') tap equal ;;
-      '-') tap minus ;;
-      *) tap "$c" ;;
-    esac
-  done
+  type_text "$1"
   tap Return
 }
 
@@ -89,22 +80,12 @@ win=$(game_window)
 xdotool windowfocus "$win" 2>/dev/null
 xdotool mousemove --window "$win" 320 240 2>/dev/null
 
-ready=""
-for _ in $(seq 600); do
-  alive
-  if complete "$autosave" && flag_set "$autosave" $READY_FLAG; then
-    ready=1
-    break
-  fi
-  sleep 0.1
-done
-[ -n "$ready" ] || fail "entry 0 did not hand over to the walking view within 60 s"
-sleep 1
+ready() { complete "$autosave" && flag_set "$autosave" $READY_FLAG; }
+wait_for "entry 0 did not hand over to the walking view" 120 ready
 
 tap grave
-sleep 0.3
 type_line "savegame 3"
-wait_for_save "$game/save/save3.sav" || fail "savegame 3 wrote no save/save3.sav of $SAVE_SIZE bytes"
+wait_for_save "$game/save/save3.sav"
 flag_set "$game/save/save3.sav" $CONSOLE_FLAG && fail "flag $CONSOLE_FLAG is set in save3.sav before the console set it"
 echo "ok: the console opened with backquote and savegame 3 wrote save/save3.sav ($SAVE_SIZE bytes)"
 
@@ -114,20 +95,16 @@ type_line "pvpx 0"
 type_line "pminx 5"
 type_line "bool 40 = 1"
 type_line "savegame 4"
-wait_for_save "$game/save/save4.sav" || fail "savegame 4 wrote no save/save4.sav of $SAVE_SIZE bytes"
+wait_for_save "$game/save/save4.sav"
 flag_set "$game/save/save4.sav" $CONSOLE_FLAG || fail "flag $CONSOLE_FLAG is clear in save4.sav"
 minimumpx=$(word "$game/save/save4.sav" $((SCALARS_AT + 4 * (MINIMUMPX_WORD - 1))))
 [ "$minimumpx" = "5" ] || fail "minimumpx in save4.sav is $minimumpx, expected 5"
 echo "ok: bool 40 = 1 and pminx 5 typed at the console show in save/save4.sav"
 
-type_line "quit"
-for _ in $(seq 100); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 10 s after quit"
-wait "$GAME_PID"
-code=$?
-GAME_PID=""
-[ "$code" = "0" ] || fail "the game ended with exit code $code after quit"
+# Return runs quit at once: the game ends without reading another key.
+type_text "quit"
+xdotool keydown Return
+wait_game_exit 120
+xdotool keyup Return
+[ "$GAME_CODE" = "0" ] || fail "the game ended with exit code $GAME_CODE after quit"
 echo "ok: quit at the console ended the game with exit code 0"

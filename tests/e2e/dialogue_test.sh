@@ -5,8 +5,6 @@
 # that the first talk set and the entry that the boy runs since.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
-TAP_HOLD=0.2
-TAP_AFTER=0
 
 SAVE_SIZE=130942
 FLAGS_AT=117069     # flag words 0 to 512, four bytes each
@@ -67,12 +65,8 @@ win=$(game_window)
 
 # Entry 0 saves before it runs (no map is loaded yet), shows the title card for three seconds
 # and loads the village.
-for _ in $(seq 600); do
-  [ -n "$(snapshot)" ] && break
-  alive
-  sleep 0.1
-done
-[ -n "$(snapshot)" ] || fail "no autosave from entry 0 after 60 s"
+whole_autosave() { [ -n "$(snapshot)" ]; }
+wait_for "no autosave from entry 0" 120 whole_autosave
 
 # Right stays held from before the village shows: keys are read only once the main loop runs,
 # and the hero walks until the boy stops him, however long that takes. Space is tapped now and
@@ -82,9 +76,10 @@ xdotool windowfocus "$win" 2>/dev/null
 xdotool mousemove --window "$win" 320 240 2>/dev/null
 xdotool keydown Right
 first=""
-for _ in $(seq 45); do
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
   alive
-  sleep 1.2
+  sleep 0.5
   tap space
   now=$(stable_snapshot)
   if [ -n "$now" ] && [ "${now%% *}" = "$HERO_STOPS_AT_X" ]; then
@@ -102,9 +97,10 @@ echo "ok: the hero walked to the boy and the talk began (x y flag entry: $first)
 # to the boy again, and that run's autosave holds what the first talk left behind. A space that
 # falls while a page is still being typed is not seen; the next one is.
 second=""
-for _ in $(seq 45); do
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
   alive
-  sleep 1.0
+  sleep 0.5
   tap space
   now=$(stable_snapshot)
   if [ -n "$now" ] && [ "$(echo "$now" | cut -d' ' -f3)" = "1" ]; then
@@ -117,12 +113,15 @@ done
   fail "second talk: expected hero at $HERO_STOPS_AT_X,$HERO_Y with the flag set and entry $BOY_LATER_ENTRY, got: $second"
 echo "ok: the second talk's autosave holds flag $TOLD_FLAG and the boy's next entry $BOY_LATER_ENTRY"
 
-# The game goes on: the later talk is read through and the game is still running.
-for _ in 1 2 3; do
-  sleep 1.0
+# The game goes on: the later talk is read through, and the next space talks to the boy again,
+# which autosaves once more.
+rm -f "$autosave"
+deadline=$((SECONDS + 120))
+until [ -n "$(stable_snapshot)" ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the later talk was not read through to another talk within 120 s"
+  alive
   tap space
 done
-sleep 1
 alive
 stop_game
 echo "ok: the game still runs after the talks"

@@ -8,8 +8,6 @@
 # the autosave of the entry run after the menu shows the loaded hero and map.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
-TAP_HOLD=0.1
-TAP_AFTER=0.4
 
 SAVE_SIZE=130942
 MAP_AT=105          # the map grid, 171 x 171 four-byte cells
@@ -70,22 +68,15 @@ focus() {
 }
 
 # --- First run: save from the in-game menu -----------------------------------------------------
+whole() { [ "$(size_of "$1")" = "$SAVE_SIZE" ]; }
 start_game "$game"
 win=$(game_window)
 [ -n "$win" ] || fail "no window titled 'Oath of the Vale'"
-for _ in $(seq 300); do
-  [ "$(size_of "$autosave")" = "$SAVE_SIZE" ] && break
-  alive
-  sleep 0.1
-done
-[ "$(size_of "$autosave")" = "$SAVE_SIZE" ] || fail "no autosave from entry 0 after 30 s"
-sleep 1.5
 focus "$win"
 
-# Escape opens the menu; its first 30 passes (half a second) take no escape. Right three times
-# reaches "Save"; down chooses "Save 2", which space writes to slot 1.
+# Escape opens the menu once the walking view reads it; the menu's first 30 passes take no
+# escape. Right three times reaches "Save"; down chooses "Save 2", which space writes to slot 1.
 tap Escape
-sleep 1
 for key in Right Right Right Down; do
   alive
   tap "$key"
@@ -93,38 +84,36 @@ done
 # Browsing only reads the slots: neither gets a file before it is saved.
 if [ -e "$game/save/save0.sav" ] || [ -e "$slot" ]; then fail "browsing \"Save 1\" or \"Save 2\" made a slot file"; fi
 tap space
-for _ in $(seq 50); do
-  [ "$(size_of "$slot")" = "$SAVE_SIZE" ] && break
-  alive
-  sleep 0.1
-done
-[ "$(size_of "$slot")" = "$SAVE_SIZE" ] || fail "\"Save 2\" did not write $slot: $(size_of "$slot") bytes"
+wait_for "\"Save 2\" did not write a whole $slot" 120 whole "$slot"
 [ "$(head -c 7 "$slot" | od -An -c | tr -s ' ')" = " R o w a n \0 \0" ] ||
   fail "the save does not start with the hero's name: $(head -c 7 "$slot" | od -An -c)"
 if [ -e "$game/save/save0.sav" ]; then fail "\"Save 1\" was written though only browsed"; fi
 echo "ok: \"Save 2\" in the in-game menu wrote save/save1.sav ($SAVE_SIZE bytes, hero Rowan)"
 
-# Escape closes the menu: the hero walks right to the farm boy, and space talks to him, which
-# autosaves with the hero where the boy stopped him.
+# Escape closes the menu once its first 30 passes are over: each settle is read in a later pass
+# than the one before, so 30 of them outlast the guard. The hero then walks right to the farm
+# boy, and space talks to him, which autosaves with the hero where the boy stopped him.
+for _ in $(seq 30); do
+  settle
+done
 tap Escape
-sleep 0.5
 alive
 xdotool keydown Right
 talked=""
-for _ in $(seq 20); do
+deadline=$((SECONDS + 120))
+while [ "$SECONDS" -lt "$deadline" ]; do
   alive
-  sleep 0.8
+  sleep 0.3
   rm -f "$autosave"
   tap space
-  sleep 0.3
-  if [ "$(size_of "$autosave")" = "$SAVE_SIZE" ] && [ "$(hero_x "$autosave")" = "$HERO_STOPS_AT_X" ]; then
+  if whole "$autosave" && [ "$(hero_x "$autosave")" = "$HERO_STOPS_AT_X" ]; then
     talked=yes
     break
   fi
 done
 xdotool keyup Right
 [ -n "$talked" ] || fail "after the menu closed the hero did not walk to the boy and talk to him"
-sleep 1
+settle
 alive
 stop_game
 echo "ok: escape closed the menu; the hero walked to the boy and the game still runs"
@@ -145,34 +134,23 @@ rm -f "$autosave"
 start_game "$game"
 win=$(game_window)
 [ -n "$win" ] || fail "no window titled 'Oath of the Vale' on the second start"
-for _ in $(seq 300); do
-  [ "$(size_of "$autosave")" = "$SAVE_SIZE" ] && break
-  alive
-  sleep 0.1
-done
-[ "$(size_of "$autosave")" = "$SAVE_SIZE" ] || fail "no autosave from entry 0 of the second start"
-sleep 1
+wait_for "no autosave from entry 0 of the second start" 120 whole "$autosave"
 focus "$win"
 
 # Down chooses "Load", space opens the list, down chooses "Game 1", space loads it. The entry
 # goes on with "script 5", whose autosave holds what was loaded.
-loaded=""
 for key in Down space Down space; do
   alive
   tap "$key"
 done
-for _ in $(seq 50); do
-  [ "$(size_of "$autosave")" = "$SAVE_SIZE" ] && [ "$(name_in "$autosave")" = "Rowan" ] && { loaded=yes; break; }
-  alive
-  sleep 0.1
-done
-[ -n "$loaded" ] || fail "\"Game 1\" was not loaded: the autosave names $(name_in "$autosave")"
+loaded() { whole "$autosave" && [ "$(name_in "$autosave")" = "Rowan" ]; }
+wait_for "\"Game 1\" was not loaded: no autosave names Rowan" 120 loaded
 map_of() {
   tail -c +$((MAP_AT + 1)) "$1" | head -c $MAP_SIZE
 }
 cmp -s <(map_of "$slot") <(map_of "$autosave") ||
   fail "the map after loading \"Game 1\" is not the saved one"
-sleep 1
+settle
 alive
 stop_game
 echo "ok: startmenu's \"Load\" and \"Game 1\" brought back the saved hero and map; the game still runs"

@@ -5,37 +5,47 @@
 # the final state is written as a save.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
-TAP_HOLD=0.2
-TAP_AFTER=0.8
 
+OBJECTS_AT=119121   # object rows -100 to 140, ten four-byte fields each; the hero is row 1
+SAVE_SIZE=130942
 game=$(fresh_game replay)
+autosave="$game/save/save9.sav"
 rm -f "$game"/save/*.sav
 recording="$WORK/walk.rec"
+
+field() { od -An -t d4 -j $((OBJECTS_AT + 101 * 40 + ($1 - 1) * 4)) -N 4 "$autosave" | tr -d ' '; }
+# the hero's x in the last autosave, once it is whole; empty before
+autosaved_hero_x() {
+  [ -f "$autosave" ] && [ "$(stat -c %s "$autosave")" = "$SAVE_SIZE" ] || return 0
+  echo $(( $(field 1) * 40 + $(field 4) ))
+}
+whole_autosave() { [ -n "$(autosaved_hero_x)" ]; }
+
 GAME_ARGS=(--record "$recording")
 start_game "$game"
 win=$(game_window)
 [ -n "$win" ] || fail "no window titled 'Oath of the Vale'"
 
-# Entry 0's autosave comes before the title card; the village shows three seconds later.
-for _ in $(seq 600); do
-  [ -f "$game/save/save9.sav" ] && break
-  alive
-  sleep 0.1
-done
-sleep 5
+# Entry 0's autosave comes before the title card; the village shows three seconds later. Right
+# goes down now and stays down: the game reads it once the village is there, and the hero walks
+# until the farm boy stops him, however long that takes. Space is tapped until the talk's autosave
+# shows the hero moved from his start at x = 560; the next spaces read the talk on.
+wait_for "no autosave from entry 0" 120 whole_autosave
 xdotool windowfocus "$win" 2>/dev/null
+xdotool mousemove --window "$win" 320 240 2>/dev/null
 xdotool keydown Right
-sleep 1.5
+deadline=$((SECONDS + 120))
+until [ "$(autosaved_hero_x)" -gt 560 ] 2>/dev/null; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "the hero never talked to the boy: the last autosave has him at x = $(autosaved_hero_x)"
+  tap space
+done
 xdotool keyup Right
-for _ in $(seq 8); do
-  alive
+for _ in $(seq 4); do
   tap space
 done
 kill -TERM "$GAME_PID"
-wait "$GAME_PID"
-code=$?
-GAME_PID=""
-[ "$code" = 0 ] || fail "the recording game ended with code $code"
+wait_game_exit 120
+[ "$GAME_CODE" = 0 ] || fail "the recording game ended with code $GAME_CODE"
 
 head -n1 "$recording" | grep -qx 'oath replay 1' || fail "the recording has no header: $(head -n3 "$recording")"
 grep -q '^seed -\?[0-9]*$' "$recording" || fail "the recording has no seed"
@@ -45,10 +55,8 @@ grep -q '^end [0-9]*$' "$recording" || fail "the recording has no end line"
 echo "ok: the session was recorded ($(grep -c key "$recording") key events, $(tail -n1 "$recording"))"
 
 # The last autosave is the talk's: it shows the hero moved from his start at x = 560.
-OBJECTS_AT=119121   # object rows -100 to 140, ten four-byte fields each; the hero is row 1
-field() { od -An -t d4 -j $((OBJECTS_AT + 101 * 40 + ($1 - 1) * 4)) -N 4 "$game/save/save9.sav" | tr -d ' '; }
-hero_x=$(( $(field 1) * 40 + $(field 4) ))
-[ "$hero_x" -gt 560 ] || fail "the session's last autosave is not a talk's: the hero stands at x = $hero_x"
+hero_x=$(autosaved_hero_x)
+[ "${hero_x:-0}" -gt 560 ] || fail "the session's last autosave is not a talk's: the hero stands at x = $hero_x"
 cp "$game/save/save9.sav" "$WORK/session9.sav"
 rm -f "$game/save/save9.sav"
 (cd "$game" && ASAN_OPTIONS=detect_leaks=0 "$GAME_EXE" --replay "$recording" --final "$WORK/final.sav" \

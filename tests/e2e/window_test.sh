@@ -11,8 +11,10 @@ win=$(game_window)
 [ -n "$win" ] || fail "no window titled 'Oath of the Vale'"
 size=$(window_size "$win")
 [ "$size" = "640x480" ] || fail "default window is $size, not 640x480"
-sleep 1
-kill -0 "$GAME_PID" 2>/dev/null || fail "the game stopped on its own"
+# The game runs on, showing pictures and reading keys.
+xdotool windowfocus "$win" 2>/dev/null
+settle
+alive
 stop_game
 echo "ok: default window 640x480"
 
@@ -28,7 +30,7 @@ echo "ok: configured window 800x600"
 
 game=$(fresh_game nosheet)
 rm -f "$game/data/spr2x.bmp"
-(cd "$game" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 30 "$GAME_EXE" </dev/null >"$game/.out" 2>/dev/null)
+(cd "$game" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 timeout -s KILL 120 "$GAME_EXE" </dev/null >"$game/.out" 2>/dev/null)
 code=$?
 [ "$code" = "0" ] || fail "missing sheet exit code $code"
 [ "$(cat "$game/.out")" = "data/spr2x.bmp.bmp failed to load!" ] || fail "missing sheet printed: $(cat "$game/.out")"

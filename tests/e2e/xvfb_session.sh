@@ -8,6 +8,7 @@ WORK=$(mktemp -d /tmp/vale_e2e_XXXXXX)
 GAME_PID=""
 GAME_FOLDER=""
 GAME_ARGS=()  # command-line arguments of the next start_game
+KEYS_FILE=""  # the recording of the running game's keys
 XVFB_PID=""
 
 # SIGKILL, so that a game stuck in any state is gone at the end of a test.
@@ -21,6 +22,9 @@ trap cleanup EXIT
 
 fail() {
   echo "FAIL: $*"
+  if [ -n "$GAME_PID" ] && grep -q libcaca "/proc/$GAME_PID/maps" 2>/dev/null; then
+    echo "note: the game runs on SDL's text driver (libcaca is loaded), so it shows no window"
+  fi
   for err in "$WORK"/*/.err; do
     [ -s "$err" ] && { echo "--- $err"; tail -n 20 "$err"; }
   done
@@ -31,7 +35,8 @@ start_display() {
   exec 5> "$WORK/display"
   Xvfb -displayfd 5 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
   XVFB_PID=$!
-  for _ in $(seq 100); do
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     [ -s "$WORK/display" ] && break
     sleep 0.1
   done
@@ -47,35 +52,66 @@ fresh_game() {
 }
 
 # start_game FOLDER: the game (with GAME_ARGS) in the background, its output in FOLDER/.out, once its window is
-# up. Now and then SDL 1.2 opens no window on the fresh X display and the game runs on without one
-# (the server lists no window at all): such a start is stopped and made again, up to three times.
+# up: up to 120 s, since a sanitizer build started for the first time on a busy machine is slow. A game
+# that runs on without showing a window fails the test.
+# The game always runs with --record (into FOLDER/.keys unless GAME_ARGS names a file): the
+# recording shows each key as the game takes it, which tap waits on.
 start_game() {
   GAME_FOLDER="$1"
-  local attempt
-  for attempt in 1 2 3; do
-    (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${GAME_ARGS[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
-    GAME_PID=$!
-    for _ in $(seq 300); do
-      xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 && return 0
-      kill -0 "$GAME_PID" 2>/dev/null || return 0
-      sleep 0.1
-    done
-    echo "note: the game showed no window on start $attempt" >&2
-    stop_game
+  local args=("${GAME_ARGS[@]}")
+  if [ "${args[0]:-}" = "--record" ]; then
+    KEYS_FILE=${args[1]}
+  else
+    KEYS_FILE="$1/.keys"
+    args=(--record "$KEYS_FILE" "${args[@]}")
+  fi
+  (cd "$1" && SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec "$GAME_EXE" "${args[@]}" </dev/null >"$1/.out" 2>"$1/.err") &
+  GAME_PID=$!
+  local deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || return 0
+    sleep 0.1
   done
+  fail "the game has run for 120 s without showing a window"
 }
 
+# stop_game: the game killed, and its window gone from the display (up to 60 s), so that the next
+# start_game finds the next game's window and not this one's
 stop_game() {
   [ -n "$GAME_PID" ] && kill -KILL "$GAME_PID" 2>/dev/null
   wait "$GAME_PID" 2>/dev/null
   GAME_PID=""
+  window_gone
 }
 
-# game_window: the id of the window titled "Oath of the Vale", waiting up to 90 s (a sanitizer
-# build started for the first time on a busy machine can be slow to open its window)
+window_gone() {
+  local deadline=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$deadline" ]; do
+    xdotool search --name '^Oath of the Vale$' >/dev/null 2>&1 || return 0
+    sleep 0.1
+  done
+  fail "a stopped game's window stayed on the display for 60 s"
+}
+
+# wait_game_exit LIMIT: waits up to LIMIT seconds for the game to end on its own, and sets
+# GAME_CODE to its exit code; the test fails when it is still running then
+GAME_CODE=""
+wait_game_exit() {
+  local deadline=$((SECONDS + $1))
+  while kill -0 "$GAME_PID" 2>/dev/null; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the game still runs $1 s later"
+    sleep 0.1
+  done
+  wait "$GAME_PID"
+  GAME_CODE=$?
+  GAME_PID=""
+}
+
+# game_window: the id of the window titled "Oath of the Vale", waiting up to 120 s
 game_window() {
-  local id=""
-  for _ in $(seq 900); do
+  local id="" deadline=$((SECONDS + 120))
+  while [ "$SECONDS" -lt "$deadline" ]; do
     id=$(xdotool search --name '^Oath of the Vale$' 2>/dev/null | head -n1)
     [ -n "$id" ] && break
     sleep 0.1
@@ -92,11 +128,65 @@ alive() {
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended: $(cat "$GAME_FOLDER/.out" 2>/dev/null)"
 }
 
-# tap KEY: the key held for TAP_HOLD seconds, then TAP_AFTER seconds of rest (a press and release
-# between two frames of the game is never seen)
+# wait_for WHAT LIMIT COMMAND...: COMMAND, every POLL seconds (a tenth unless set) until it
+# succeeds; the test fails with WHAT when LIMIT seconds pass first or when the game ends meanwhile.
+wait_for() {
+  local what=$1 limit=$2
+  local deadline=$((SECONDS + limit))
+  shift 2
+  until "$@"; do
+    alive
+    [ "$SECONDS" -lt "$deadline" ] || fail "$what (waited $limit s)"
+    sleep "${POLL:-0.1}"
+  done
+}
+
+screenshot_written() {
+  compgen -G "$GAME_FOLDER/screenshots/shot*.bmp" >/dev/null
+}
+
+# settle: F12, then up to 120 s for the screenshot it asks for. The game takes keys off its queue
+# only when it reads them, in the order they came, and writes the screenshot with the next
+# picture it shows: once the file is there, every key sent before F12 has been read, and a key
+# still held then was seen held. F12 is the player's own key: the game's state never sees it.
+settle() {
+  rm -f "$GAME_FOLDER"/screenshots/shot*.bmp
+  xdotool key F12
+  wait_for "the game read no keys for 120 s (F12 wrote no screenshot)" 120 screenshot_written
+}
+
+# sdl_code KEY: the game's code for an xdotool key name
+sdl_code() {
+  case "$1" in
+    Up) echo 273 ;; Down) echo 274 ;; Right) echo 275 ;; Left) echo 276 ;;
+    space) echo 32 ;; Return) echo 13 ;; Escape) echo 27 ;; grave) echo 96 ;; BackSpace) echo 8 ;;
+    equal) echo 61 ;; minus) echo 45 ;;
+    ?) printf '%d\n' "'$1" ;;
+    *) fail "tap knows no code for the key $1" ;;
+  esac
+}
+
+# taken UP_OR_DOWN CODE: how often the recording shows the key going that way
+taken() {
+  grep -c "^[0-9]* key $1 $2\$" "$KEYS_FILE" 2>/dev/null
+}
+
+taken_more() {
+  [ "$(taken "$1" "$2")" -gt "$3" ]
+}
+
+# tap KEY: the key goes down and comes up as soon as the recording shows that the game took it,
+# a short hold, so that the 500 ms repeat of a held key does not come in however slow the game
+# runs; then the game has taken the release too, and read keys once more (settle), before the
+# next step. A press and release taken in one reading of the keys would not be seen held.
 tap() {
+  local code downs ups
+  code=$(sdl_code "$1")
+  downs=$(taken down "$code")
+  ups=$(taken up "$code")
   xdotool keydown "$1"
-  sleep "${TAP_HOLD:-0.15}"
+  POLL=0.01 wait_for "the game did not take $1 going down" 120 taken_more down "$code" "$downs"
   xdotool keyup "$1"
-  sleep "${TAP_AFTER:-0}"
+  POLL=0.01 wait_for "the game did not take $1 coming up" 120 taken_more up "$code" "$ups"
+  settle
 }
