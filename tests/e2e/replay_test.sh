@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # A session recorded with --record in a real window, keys from xdotool: the hero walks right to
 # the farm boy and talks to him, and the window is closed with SIGTERM. The recording then plays
-# back headless with --replay: the autosave that the talk wrote is the same, byte for byte, and
-# the final state is written as a save.
+# back headless with --replay, on a private copy of the slots: it writes none of the player's, and
+# its final state has the hero where the session's talk had him.
 source "$(dirname "$0")/xvfb_session.sh"
 start_display
 
@@ -57,11 +57,14 @@ echo "ok: the session was recorded ($(grep -c key "$recording") key events, $(ta
 # The last autosave is the talk's: it shows the hero moved from his start at x = 560.
 hero_x=$(autosaved_hero_x)
 [ "${hero_x:-0}" -gt 560 ] || fail "the session's last autosave is not a talk's: the hero stands at x = $hero_x"
-cp "$game/save/save9.sav" "$WORK/session9.sav"
-rm -f "$game/save/save9.sav"
+# The replay plays on a private copy of the slots: the player's folder gets no autosave back, and
+# the final state shows the hero where the session's talk left him.
+mv "$game/save/save9.sav" "$WORK/session9.sav"
 (cd "$game" && ASAN_OPTIONS=detect_leaks=0 "$GAME_EXE" --replay "$recording" --final "$WORK/final.sav" \
-  </dev/null >"$game/.out" 2>"$game/.err") || fail "the replay ended with code $?"
-cmp -s "$game/save/save9.sav" "$WORK/session9.sav" ||
-  fail "the replay's last autosave differs from the session's"
-[ "$(stat -c %s "$WORK/final.sav")" = 130942 ] || fail "the final state is no save file"
-echo "ok: the replay made the session's last autosave again, byte for byte, and wrote the final state"
+  </dev/null >"$game/.out" 2>"$game/.err") || fail "the replay ended with code $?: $(cat "$game/.err")"
+[ -e "$game/save/save9.sav" ] && fail "the replay wrote the player's autosave"
+[ "$(stat -c %s "$WORK/final.sav")" = "$SAVE_SIZE" ] || fail "the final state is no save file"
+final_field() { od -An -t d4 -j $((OBJECTS_AT + 101 * 40 + ($1 - 1) * 4)) -N 4 "$WORK/final.sav" | tr -d ' '; }
+final_x=$(( $(final_field 1) * 40 + $(final_field 4) ))
+[ "$final_x" = "$hero_x" ] || fail "the replay's hero stands at x = $final_x, the session's talk at x = $hero_x"
+echo "ok: the replay left the player's slots alone and ended with the hero where the session's talk had him"
