@@ -33,6 +33,35 @@ std::string trimmed(const std::string& text)
 // More names than any party has: the checker looks this many up, one reading of the file each.
 constexpr size_t NAMES_LOOKED_UP = 32;
 
+// The suggestion of a cut line keeps this many characters; a longer one ends in "...".
+constexpr size_t CUT_LINE_SHOWN = 120;
+
+// A line of a block that commas cut: the game reads each piece as a line of its own.
+struct CutLine {
+    int32_t line = 0;        // 0: none open
+    std::string first;       // the first piece, which runs without the words after the comma
+    std::string joined;      // the pieces joined with blanks, as the author meant the line
+    bool piecesDoNothing = false;  // a piece after a comma is no block command: it does nothing
+};
+
+void addPiece(CutLine& cut, const std::string& piece)
+{
+    if (cut.joined.size() > CUT_LINE_SHOWN) return;
+    cut.joined += " " + piece;
+    if (cut.joined.size() > CUT_LINE_SHOWN) cut.joined = cut.joined.substr(0, CUT_LINE_SHOWN) + "...";
+}
+
+// One error for the whole line, at its line. Pieces that are all block commands run one after the
+// other, as separate lines would: nothing is lost, nothing to report.
+void closeCutLine(CutLine& cut, CheckFindings& findings)
+{
+    if (cut.line != 0 && cut.piecesDoNothing)
+        addError(findings, BATTLE_FILE, cut.line,
+                 quoted(cut.first) + " is cut by a comma: the game reads each comma as the end of a line; write " +
+                     quoted(cut.joined));
+    cut = CutLine{};
+}
+
 // Reads on from the field after the section's name (at nameLine) to the section's end.
 void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, CheckFindings& findings)
 {
@@ -40,10 +69,34 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, C
     int32_t expected = 1;
     bool inBlock = false;
     bool nameNext = false;
+    CutLine cut;
+    std::string previous;  // the field before, trimmed
+    int32_t previousLine = 0;
+    bool ended = false;  // the section's end (or the next section's name) was found
     FieldAt field;
     while (nextField(file, field)) {
-        const std::string line = toLowerAscii(trimmed(field.text));
-        if (line == sectionEnd) return;
+        const std::string piece = trimmed(field.text);
+        // A field on the line of the field before it follows a comma. The name after a block
+        // header may stand on the header's line: the game takes it as the name all the same.
+        const bool afterComma = inBlock && !nameNext && field.line == previousLine;
+        if (field.line != cut.line) closeCutLine(cut, findings);
+        if (afterComma) {
+            if (cut.line == 0) {
+                cut.line = field.line;
+                cut.first = previous.substr(0, CUT_LINE_SHOWN);
+                cut.joined = previous.substr(0, CUT_LINE_SHOWN + 1);
+            }
+            addPiece(cut, piece);
+            const std::string word = toLowerAscii(wordOf(piece, 1));
+            if (!isBlockCommand(word) && word != "end") cut.piecesDoNothing = true;
+        }
+        previous = piece;
+        previousLine = field.line;
+        const std::string line = toLowerAscii(piece);
+        if (line == sectionEnd) {
+            ended = true;
+            break;
+        }
         if (line.compare(0, 7, "attack ") == 0) {
             const std::string digits = line.substr(7);
             const int32_t n = roundToInt(parseNumber(digits));
@@ -71,10 +124,15 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, C
             inBlock = false;
             continue;
         }
-        if (line == who) return;
-        if (!isBlockCommand(word))
+        if (line == who) {
+            ended = true;
+            break;
+        }
+        if (!isBlockCommand(word) && !afterComma)
             addError(findings, BATTLE_FILE, field.line, "unknown block command " + quoted(word) + " in a block of " + who);
     }
+    closeCutLine(cut, findings);
+    if (ended) return;
     if (inBlock)
         addError(findings, BATTLE_FILE, nameLine, "the last block of " + who + " has no end before the end of the file");
     if (who != toLowerAscii(who))

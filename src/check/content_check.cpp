@@ -131,13 +131,14 @@ CheckFindings checkGameFolder()
     if (!gameFileExists(TRUETYPE_FONT))
         addError(findings, TRUETYPE_FONT, 1, quoted(TRUETYPE_FONT) + " is missing: the game ends at start-up");
 
-    const ScriptModel script = readScriptModel(findings);
+    ScriptModel script = readScriptModel(findings);
     const std::map<int32_t, MapIndexEntry> index = readMapIndex(findings);
     std::set<int32_t> mapNumbers;
     for (const auto& entry : index) mapNumbers.insert(entry.first);
     checkScript(script, mapNumbers, findings);
     checkMaps(index, script, tileCells, spriteCells, findings);
     checkBattleScript(script, findings);
+    checkEntriesAreNamed(script, findings);
     closeFindings(findings);
     return findings;
 }

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <unordered_set>
 #include <vector>
 
@@ -148,17 +151,97 @@ struct ObjectLines {
     int32_t field[OBJECT_FILE_FIELDS + 1] = {};
 };
 
-void checkReachability(int32_t map, const std::string& objectFile, const std::vector<ObjectLines>& lines,
-                       const FieldsOfFile& tiles, const ScriptModel& script, size_t& budget, CheckFindings& findings)
+// The objects' source the content build copies beside the object file (maps/NAME.objects beside
+// maps/NAME.obf): one object a line, ROW X Y SPRITE [entry=N] [motion=N] [target=N] [counter=N]
+// [ox=N] [oy=N], '#' starting a comment, as tools/make_objects reads it. Findings about an
+// object name the source's line when the source makes exactly the object file beside it;
+// otherwise (no source, a stale one, one the tool would refuse) the object file's own line.
+struct ObjectSource {
+    std::string name;               // as the report names it
+    std::vector<int32_t> rowLine;   // by row from FIRST_FILE_OBJECT: the source line, 0 for none
+};
+
+bool wholeNumber(const std::string& text, int32_t& value)
+{
+    if (text.empty() || text.size() > 11) return false;
+    size_t i = text[0] == '-' || text[0] == '+' ? 1 : 0;
+    if (i == text.size()) return false;
+    long long v = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        v = v * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') v = -v;
+    if (v < INT32_MIN || v > INT32_MAX) return false;
+    value = static_cast<int32_t>(v);
+    return true;
+}
+
+bool readObjectSource(const std::string& objectFile, const FieldsOfFile& file, ObjectSource& source)
+{
+    constexpr size_t OBJECT_FIELDS = OBJECT_RECORDS * OBJECT_FILE_FIELDS;
+    if (file.count != static_cast<long long>(OBJECT_FIELDS) || file.fields.size() < OBJECT_FIELDS) return false;
+    const std::string path = objectFile.substr(0, objectFile.size() - 4) + ".objects";
+    if (!gameFileExists(path)) return false;
+    source.name = reportName(path);
+    std::error_code failed;
+    const auto size = std::filesystem::file_size(source.name, failed);
+    if (failed || size > static_cast<unsigned long long>(CHECKED_FILE_LIMIT)) return false;
+    std::ifstream in(source.name, std::ios::binary);
+    if (!in) return false;
+    static const struct {
+        const char* name;
+        int field;  // 0-based, in the record
+    } NAMED[] = {{"ox", 3}, {"oy", 4}, {"entry", 5}, {"motion", 6}, {"target", 7}, {"counter", 8}};
+    source.rowLine.assign(OBJECT_RECORDS, 0);
+    std::string text;
+    for (int32_t number = 1; std::getline(in, text); ++number) {
+        text = text.substr(0, text.find('#'));
+        std::istringstream words(text);
+        std::string word[4];
+        if (!(words >> word[0])) continue;
+        int32_t row = 0, record[OBJECT_FILE_FIELDS - 1] = {};
+        if (!(words >> word[1] >> word[2] >> word[3]) || !wholeNumber(word[0], row) || !wholeNumber(word[1], record[0]) ||
+            !wholeNumber(word[2], record[1]) || !wholeNumber(word[3], record[2]))
+            return false;
+        if (row < FIRST_FILE_OBJECT || row > LAST_FILE_OBJECT || source.rowLine[row - FIRST_FILE_OBJECT] != 0) return false;
+        std::string named;
+        while (words >> named) {
+            const size_t equals = named.find('=');
+            bool known = false;
+            for (const auto& n : NAMED)
+                if (equals != std::string::npos && named.substr(0, equals) == n.name)
+                    known = wholeNumber(named.substr(equals + 1), record[n.field]);
+            if (!known) return false;
+        }
+        // The object file holds what the source says (its tenth number is thrown away).
+        const size_t first = static_cast<size_t>(row - FIRST_FILE_OBJECT) * OBJECT_FILE_FIELDS;
+        for (int k = 0; k < OBJECT_FILE_FIELDS - 1; ++k)
+            if (file.fields[first + k].value != record[k]) return false;
+        source.rowLine[row - FIRST_FILE_OBJECT] = number;
+    }
+    // Rows the source leaves out are empty in the object file.
+    for (int32_t i = 0; i < OBJECT_RECORDS; ++i) {
+        if (source.rowLine[i] != 0) continue;
+        for (int k = 0; k < OBJECT_FILE_FIELDS - 1; ++k)
+            if (file.fields[static_cast<size_t>(i) * OBJECT_FILE_FIELDS + k].value != 0) return false;
+    }
+    return true;
+}
+
+// reported: the file findings about objects name (the object file or its source).
+void checkReachability(int32_t map, const std::string& objectFile, const std::string& reported,
+                       const std::vector<ObjectLines>& lines, const FieldsOfFile& tiles, const ScriptModel& script,
+                       size_t& budget, CheckFindings& findings)
 {
     if (budget == 0) {
-        addWarning(findings, reportName(objectFile), lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
+        addWarning(findings, reported, lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
                    "map " + formatInt(map) + " is not searched for unreachable doors: the maps before it used up the search");
         return;
     }
     const Position start = playerPosition();
     if (start.cellX == 0 && start.cellY == 0) {
-        addWarning(findings, reportName(objectFile), lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
+        addWarning(findings, reported, lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
                    "map " + formatInt(map) + " gives the player (row 1) no place: its doors and triggers are not checked");
         return;
     }
@@ -199,17 +282,17 @@ void checkReachability(int32_t map, const std::string& objectFile, const std::ve
 
     for (int32_t row : touches)
         if (complete && !contacted.count(row))
-            addError(findings, reportName(objectFile), lines[row - FIRST_FILE_OBJECT].field[1],
+            addError(findings, reported, lines[row - FIRST_FILE_OBJECT].field[1],
                      "touch object " + formatInt(row) + " can never be reached by the player: space never runs its entry");
     for (int32_t row : triggers) {
         objects[row].sprite = SPRITE_TRIGGER;
         if (complete && !stepTouches(reached, row))
-            addError(findings, reportName(objectFile), lines[row - FIRST_FILE_OBJECT].field[1],
+            addError(findings, reported, lines[row - FIRST_FILE_OBJECT].field[1],
                      "trigger object " + formatInt(row) + " can never be reached by the player: its entry never runs");
         objects[row].sprite = 0;
     }
     if (!complete)
-        addWarning(findings, reportName(objectFile), lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
+        addWarning(findings, reported, lines[PLAYER_ROW - FIRST_FILE_OBJECT].field[1],
                    "map " + formatInt(map) + " is too open to search to its end: its doors and triggers are not checked");
     for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) objects[i] = saved[i - FIRST_FILE_OBJECT];
 }
@@ -226,12 +309,13 @@ void checkFieldCount(const FieldsOfFile& file, const std::string& name, size_t w
              "the file holds " + std::to_string(got) + " numbers; " + what + " needs " + std::to_string(wanted));
 }
 
-void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& tiles, const ScriptModel& script,
+void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& tiles, ScriptModel& script,
                   int32_t spriteCells, size_t& budget, CheckFindings& findings)
 {
     constexpr size_t OBJECT_FIELDS = OBJECT_RECORDS * OBJECT_FILE_FIELDS;
     const FieldsOfFile file = readFirstFields(entry.objectFile, true, OBJECT_FIELDS + 1, findings);
     const std::string name = reportName(entry.objectFile);
+    if (!file.opened) script.runnersUnread = true;
     if (file.state == CHECKED_FILE_TOO_LARGE) return;
     if (!file.opened) {
         addError(findings, INDEX_FILE, entry.baseLine, "object file " + quoted(name) + " of map " + formatInt(map) + " is missing");
@@ -244,13 +328,23 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
     for (ObjectLines& l : lines)
         for (int f = 1; f <= OBJECT_FILE_FIELDS; ++f)
             if (l.field[f] == 0) l.field[f] = file.lastLine;
+    std::string reported = name;
+    ObjectSource source;
+    if (readObjectSource(entry.objectFile, file, source)) {
+        reported = source.name;
+        // A row the source leaves out is empty: no finding names it but the player's row.
+        for (int32_t i = 0; i < OBJECT_RECORDS; ++i)
+            for (int f = 1; f <= OBJECT_FILE_FIELDS; ++f) lines[i].field[f] = std::max(source.rowLine[i], 1);
+    }
 
     for (int32_t row = FIRST_FILE_OBJECT; row <= LAST_FILE_OBJECT; ++row) {
         const WorldObject& o = objects[row];
         const ObjectLines& at = lines[row - FIRST_FILE_OBJECT];
+        // A line may give an object without a sprite one later (objset): its entry counts as run.
+        if (o.scriptEntry != 0) noteEntryNamed(script, o.scriptEntry);
         if (o.sprite == 0) continue;
         if (o.cellX < 0 || o.cellX > mapLastColumn || o.cellY < 1 || o.cellY > mapLastRow)
-            addError(findings, name, at.field[1],
+            addError(findings, reported, at.field[1],
                      "object " + formatInt(row) + " stands at cell (" + formatInt(o.cellX) + ", " + formatInt(o.cellY) +
                          "), outside the map (columns 0 to " + formatInt(mapLastColumn) + ", rows 1 to " +
                          formatInt(mapLastRow) + ")");
@@ -259,14 +353,14 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
             const bool twoSprites = o.motion == MOTION_BLINK || o.motion == MOTION_PATROL;
             const long long last = static_cast<long long>(o.sprite) + (twoSprites ? 1 : 0);
             if (o.sprite < 1 || last > spriteCells)
-                addError(findings, name, at.field[3],
+                addError(findings, reported, at.field[3],
                          "object " + formatInt(row) + " has sprite " + formatInt(o.sprite) +
                              (twoSprites ? " (and the next one)" : "") + ", outside the sprite sheet (1 to " +
                              formatInt(spriteCells) + ")");
         }
         // Activation runs a non-zero entry; a trigger runs whatever its entry is.
         if (row != PLAYER_ROW && (o.scriptEntry != 0 || o.sprite == SPRITE_TRIGGER))
-            checkEntryIsRun(script, o.scriptEntry, name, at.field[6], "object " + formatInt(row), findings);
+            checkEntryIsRun(script, o.scriptEntry, reported, at.field[6], "object " + formatInt(row), findings);
     }
     // A map whose files are not whole has had its errors; its holes would read as open floor. A
     // script that is not read could move any object: the search would take them for walls.
@@ -274,7 +368,7 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
     const size_t wantedTiles = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
     if (tiles.opened && tiles.count == static_cast<long long>(wantedTiles) &&
         file.count == static_cast<long long>(OBJECT_FIELDS))
-        checkReachability(map, entry.objectFile, lines, tiles, script, budget, findings);
+        checkReachability(map, entry.objectFile, reported, lines, tiles, script, budget, findings);
 }
 
 FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, CheckFindings& findings)
@@ -361,10 +455,12 @@ std::map<int32_t, MapIndexEntry> readMapIndex(CheckFindings& findings)
     return index;
 }
 
-void checkMaps(const std::map<int32_t, MapIndexEntry>& index, const ScriptModel& script, int32_t tileCells,
+void checkMaps(const std::map<int32_t, MapIndexEntry>& index, ScriptModel& script, int32_t tileCells,
                int32_t spriteCells, CheckFindings& findings)
 {
     size_t budget = MAX_FOLDER_POSITIONS;
+    // Without a map index (missing, unread or empty) no object is known.
+    if (index.empty()) script.runnersUnread = true;
     for (const auto& [number, entry] : index) {
         loadMap(number);
         const FieldsOfFile tiles = checkTiles(number, entry, tileCells, findings);

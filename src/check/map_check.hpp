@@ -21,5 +21,5 @@ std::map<int32_t, MapIndexEntry> readMapIndex(CheckFindings& findings);
 
 // Tile files, object files, objects on the grid and on the sheets, entries they run and the
 // reachability of touch and trigger objects. tileCells and spriteCells are the sheets' cell counts.
-void checkMaps(const std::map<int32_t, MapIndexEntry>& index, const ScriptModel& script, int32_t tileCells,
+void checkMaps(const std::map<int32_t, MapIndexEntry>& index, ScriptModel& script, int32_t tileCells,
                int32_t spriteCells, CheckFindings& findings);

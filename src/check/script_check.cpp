@@ -36,7 +36,7 @@ bool isTerminator(const std::string& text)
 constexpr size_t PARTY_NAMES_KEPT = 1000;
 
 struct LineContext {
-    const ScriptModel& script;
+    ScriptModel& script;
     const std::set<int32_t>& mapNumbers;
     CheckFindings& findings;
     const FieldAt& line;
@@ -165,7 +165,8 @@ void checkCommandArguments(LineContext& c, const std::string& command)
         if (action == "script")
             entryArgument(c, numberWord(text, 7), "if");
         else if (action != "end")
-            lineWarning(c, "action " + quoted(action) + " does nothing: use script or end");
+            lineError(c, "action " + quoted(action) + " is neither script nor end: this if does nothing, whatever flag " +
+                             formatInt(numberWord(text, 2)) + " holds");
     } else if (command == "script" || command == "chgme") {
         entryArgument(c, numberWord(text, 2), command);
     } else if (command == "startmenu") {
@@ -182,7 +183,7 @@ void checkCommandArguments(LineContext& c, const std::string& command)
 
 // One line of an entry, after its header up to and including its terminator; previousLine is the
 // line of the field before it.
-void checkEntryLine(const ScriptModel& script, const std::set<int32_t>& mapNumbers, const FieldAt& field,
+void checkEntryLine(ScriptModel& script, const std::set<int32_t>& mapNumbers, const FieldAt& field,
                     int32_t previousLine, bool terminator, CheckFindings& findings)
 {
     LineContext c{script, mapNumbers, findings, field};
@@ -301,9 +302,17 @@ const EntryHeader* findEntryHeader(const ScriptModel& script, int32_t number)
     return found != script.headers.end() && found->number == number ? &*found : nullptr;
 }
 
-void checkEntryIsRun(const ScriptModel& script, int32_t entry, const std::string& file, int32_t line,
+void noteEntryNamed(ScriptModel& script, int32_t entry)
+{
+    auto found = std::lower_bound(script.headers.begin(), script.headers.end(), entry,
+                                  [](const EntryHeader& h, int32_t n) { return h.number < n; });
+    if (found != script.headers.end() && found->number == entry) found->named = true;
+}
+
+void checkEntryIsRun(ScriptModel& script, int32_t entry, const std::string& file, int32_t line,
                      const std::string& runBy, CheckFindings& findings)
 {
+    noteEntryNamed(script, entry);
     // A script that is not read has had its own error.
     if (script.state == CHECKED_FILE_TOO_LARGE) return;
     const EntryHeader* header = findEntryHeader(script, entry);
@@ -316,7 +325,7 @@ void checkEntryIsRun(const ScriptModel& script, int32_t entry, const std::string
                  runBy + " runs entry " + formatInt(entry) + ", whose header is the last line of \"script1\" and is never found");
 }
 
-void checkScript(const ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings)
+void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings)
 {
     if (script.state == CHECKED_FILE_TOO_LARGE) return;
     if (script.state != CHECKED_FILE_OPEN) {
@@ -357,4 +366,15 @@ void checkScript(const ScriptModel& script, const std::set<int32_t>& mapNumbers,
     }
     closeFieldReader(file);
     checkEntryIsRun(script, 0, SCRIPT_FILE, 1, "the start of the game", findings);
+}
+
+void checkEntriesAreNamed(const ScriptModel& script, CheckFindings& findings)
+{
+    // An object file that was not read may name any entry.
+    if (script.state != CHECKED_FILE_OPEN || script.runnersUnread) return;
+    for (const EntryHeader& header : script.headers)
+        if (!header.named)
+            addWarning(findings, SCRIPT_FILE, header.line,
+                       "entry " + formatInt(header.number) +
+                           " is never run: no object, trigger or line of an entry names it");
 }

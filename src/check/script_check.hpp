@@ -19,6 +19,7 @@ struct EntryHeader {
     bool terminated = false;        // a terminator follows it
     int32_t terminatorLine = 0;
     bool terminatorEndAfter = false;  // that terminator is the file's last field
+    bool named = false;             // the start, a line of an entry or an object runs it
 };
 
 struct ScriptModel {
@@ -27,6 +28,7 @@ struct ScriptModel {
     std::set<int32_t> movedRows;            // object rows (of the objects table) some line moves or re-places
     std::vector<FieldAt> partyNames;        // `player` lines: the name as stored, and its line
     bool morePartyNames = false;            // more `player` lines than partyNames keeps
+    bool runnersUnread = false;             // an object file was not read: its entries are unknown
 };
 
 // Reads "script1" twice, keeping its headers and what the other checks ask about, not its lines.
@@ -35,11 +37,18 @@ ScriptModel readScriptModel(CheckFindings& findings);
 // The first header of entry number, or null.
 const EntryHeader* findEntryHeader(const ScriptModel& script, int32_t number);
 
+// Marks the entry as one that something runs (the warning about entries nothing runs skips it).
+void noteEntryNamed(ScriptModel& script, int32_t entry);
+
 // The entry as runScript finds it: false (with an error at file:line) when running it would run
-// nothing or end the game.
-void checkEntryIsRun(const ScriptModel& script, int32_t entry, const std::string& file, int32_t line,
+// nothing or end the game. Marks the entry as named.
+void checkEntryIsRun(ScriptModel& script, int32_t entry, const std::string& file, int32_t line,
                      const std::string& runBy, CheckFindings& findings);
 
 // Every entry's lines: headers, terminators, commands, arguments, pictures and tunes, read once
 // more from the file. mapNumbers are the maps of "maps.txt".
-void checkScript(const ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings);
+void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings);
+
+// A warning at the header of each entry that nothing names: neither the start of the game, nor a
+// line of an entry, nor an object of a map. Called when the scripts and maps have been checked.
+void checkEntriesAreNamed(const ScriptModel& script, CheckFindings& findings);

@@ -61,6 +61,23 @@ std::string tileFile(int rows = 8, bool openNorth = false)
     return text;
 }
 
+// The objects' source as the content build copies it beside the object file: a comment line,
+// a blank line, then one object a line in row order, so row r of records stands on line 3 + its place.
+std::string objectSource(const std::map<int, ObjectRecord>& records, const std::string& extra = "")
+{
+    std::string text = "# the objects of map 1\n\n";
+    for (const auto& [row, r] : records) {
+        text += "  " + std::to_string(row) + " " + std::to_string(r.cellX) + " " + std::to_string(r.cellY) + "  " +
+                std::to_string(r.sprite);
+        if (r.entry) text += " entry=" + std::to_string(r.entry);
+        if (r.motion) text += " motion=" + std::to_string(r.motion);
+        if (r.offsetX) text += " ox=" + std::to_string(r.offsetX);
+        if (r.offsetY) text += " oy=" + std::to_string(r.offsetY);
+        text += extra + "   # row " + std::to_string(row) + "\n";
+    }
+    return text;
+}
+
 std::string numbers(int count)
 {
     std::string text;
@@ -86,6 +103,7 @@ struct BrokenFolderCase {
     const char* file;  // what the checker must name
     int line;
     bool error;
+    const char* message = nullptr;  // when given: the finding's text, exactly
 };
 
 class ContentCheckTest : public GameTest {
@@ -153,6 +171,8 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"terminator last in the file", "script1", "entry 0\nplayer 1 hero\nend\nentry 5\nbool 3 = 1\nend", "script1", 6,
          true},
         {"header last in the file", "script1", "entry 0\nplayer 1 hero\nscript 5\nend\nentry 5", "script1", 3, true},
+        {"entry nothing runs", "script1", "entry 0\nplayer 1 hero\nend\nentry 5\nend\nentry 90\nbool 3 = 1\nend\nnotes\n",
+         "script1", 6, false, "entry 90 is never run: no object, trigger or line of an entry names it"},
         {"start entry missing", "script1", "entry 5\nbool 3 = 1\nend\nnotes\n", "script1", 1, true},
         // script1: arguments out of their tables
         {"object row outside the table", "script1", scriptWith({"faceup 300"}), "script1", 5, true},
@@ -171,6 +191,8 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"missing picture", "script1", scriptWith({"fulsp gone.bmp"}), "script1", 5, true},
         {"missing tune", "script1", scriptWith({"music gone.mid"}), "script1", 5, true},
         {"if that never holds", "script1", scriptWith({"if 3 = 2 then end"}), "script1", 5, false},
+        {"if with a misspelt action", "script1", scriptWith({"if 13 = 1 then scrpit 5"}), "script1", 5, true,
+         "action \"scrpit\" is neither script nor end: this if does nothing, whatever flag 13 holds"},
         // maps
         {"map index without its fields", "maps.txt", "case 1\nlastrow 8\n", "maps.txt", 1, true},
         {"rows beyond the grid", "maps.txt", "case 1\nlastrow 200\nlastcol 11\nmaps/one\n", "maps.txt", 2, true},
@@ -205,6 +227,9 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "hero\nattack 1\nSpark\nhurtthis\nend\nattack 3\nBlaze\nhurtthis\nend\nend hero\n", "battles1.jss", 6, true},
         {"unknown block command", "battles1.jss", "hero\nattack 1\nSpark\nhurtthat\nend\nend hero\n", "battles1.jss", 4,
          true},
+        {"block line cut by commas", "battles1.jss", "hero\nattack 1\nSpark\nflash -1, -1, -1, 2\nhurtthis\nend\nend hero\n",
+         "battles1.jss", 4, true,
+         "\"flash -1\" is cut by a comma: the game reads each comma as the end of a line; write \"flash -1 -1 -1 2\""},
         {"section without its end", "battles1.jss", "hero\nattack 1\nSpark\nhurtthis\nend\n", "battles1.jss", 1, false},
         // the start-up files
         {"palette a number short", "jrpg.pal", numbers(767), "jrpg.pal", 767, true},
@@ -224,12 +249,93 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
 
         const CheckFindings findings = checkGameFolder();
         bool named = false;
-        for (const CheckFinding& f : findings.list) named = named || (f.file == c.file && f.line == c.line && f.error == c.error);
-        EXPECT_TRUE(named) << "wanted " << c.file << ":" << c.line << (c.error ? " error" : " warning") << ", got:\n"
+        for (const CheckFinding& f : findings.list)
+            named = named || (f.file == c.file && f.line == c.line && f.error == c.error && (!c.message || f.text == c.message));
+        EXPECT_TRUE(named) << "wanted " << c.file << ":" << c.line << (c.error ? " error" : " warning")
+                           << (c.message ? std::string(": ") + c.message : std::string()) << ", got:\n"
                            << describe(findings);
         if (!c.error) {
             for (const CheckFinding& f : findings.list) EXPECT_FALSE(f.error) << describe(findings);
         }
+    }
+}
+
+// The game reads each comma of "battles1.jss" as the end of a line: a cut block line is one error
+// at its line, not an unknown command for each piece; pieces that are commands run as lines would.
+TEST_F(ContentCheckTest, BlockLineCutByCommasIsOneErrorAtItsLine)
+{
+    struct CutCase {
+        const char* blockLine;
+        const char* report;
+    };
+    const std::vector<CutCase> cases = {
+        {"flash -1, -1, -1, 2",
+         "battles1.jss:4: error: \"flash -1\" is cut by a comma: the game reads each comma as the end of a line; "
+         "write \"flash -1 -1 -1 2\"\n"},
+        {"  drainmana 3 ,hurt him", "battles1.jss:4: error: \"drainmana 3\" is cut by a comma: the game reads each comma "
+                                    "as the end of a line; write \"drainmana 3 hurt him\"\n"},
+        {"hurtthis, pause", ""},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.blockLine);
+        files["battles1.jss"] = std::string("hero\nattack 1\nSpark\n") + c.blockLine + "\nhurtthis\nend\nend hero\n";
+        writeFolder();
+        EXPECT_EQ(describe(checkGameFolder()), c.report);
+    }
+}
+
+// Every way the game runs an entry counts: the start (0), startmenu's new game (1), objects and
+// triggers (also one without a sprite yet), script, if ... then script, chgme and objset ROW 6.
+TEST_F(ContentCheckTest, EntriesRunAnyWayAreNotWarnedAbout)
+{
+    std::map<int, ObjectRecord> records = soundObjects();
+    records[20] = {4, 4, 0, 0, 0, 20};
+    files["maps/one.obf"] = objectFile(records);
+    std::string script = "entry 0\nplayer 1 hero\nstartmenu\nscript 6\nbool 3 = 1\nif 3 = 1 then script 7\nchgme 8\n"
+                         "objset 10 6 9\nend\n";
+    for (int entry : {1, 5, 6, 7, 8, 9, 20}) script += "entry " + std::to_string(entry) + "\nbool 4 = 1\nend\n";
+    files["script1"] = script + "notes\n";
+    writeFolder();
+    const CheckFindings findings = checkGameFolder();
+    EXPECT_TRUE(findings.list.empty()) << describe(findings);
+}
+
+// With the objects' source beside the object file, an object's finding names the source's line;
+// a source that no longer makes the object file beside it (stale, or one the tool would refuse)
+// is not trusted, and the object file's own line (row + 101) is named.
+TEST_F(ContentCheckTest, ObjectFindingsNameTheSourceLineWhenTheSourceMakesTheFile)
+{
+    struct SourceCase {
+        const char* name;
+        ObjectRecord record;  // row 12
+        std::string source;   // empty: the source of the object file with row 12, ending each line with extra
+        const char* file;
+        int line;
+        const char* extra = "";
+    };
+    std::map<int, ObjectRecord> without = soundObjects();
+    std::map<int, ObjectRecord> stale = without;
+    stale[12] = {9, 3, 50, 0, 0, 6};
+    const std::vector<SourceCase> cases = {
+        {"door in the other room", {9, 3, 50, 0, 0, 5}, "", "maps/one.objects", 6},
+        {"object runs a missing entry", {2, 6, 2, 0, 0, 9}, "", "maps/one.objects", 6},
+        {"sprite past the sheet", {2, 5, 11, 0, 0, 0, 0}, "", "maps/one.objects", 6},
+        {"source without the row", {9, 3, 50, 0, 0, 5}, objectSource(without), "maps/one.obf", 113},
+        {"source with another entry", {9, 3, 50, 0, 0, 5}, objectSource(stale), "maps/one.obf", 113},
+        {"source the tool refuses", {9, 3, 50, 0, 0, 5}, "", "maps/one.obf", 113, " depth=3"},
+    };
+    for (const SourceCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::map<int, ObjectRecord> records = soundObjects();
+        records[12] = c.record;
+        files["maps/one.obf"] = objectFile(records);
+        files["maps/one.objects"] = c.source.empty() ? objectSource(records, c.extra) : c.source;
+        writeFolder();
+        const CheckFindings findings = checkGameFolder();
+        ASSERT_EQ(findings.list.size(), 1u) << describe(findings);
+        EXPECT_EQ(findings.list[0].file, c.file);
+        EXPECT_EQ(findings.list[0].line, c.line);
+        EXPECT_TRUE(findings.list[0].error);
     }
 }
 
