@@ -1,10 +1,12 @@
 // The game executable. With no arguments it starts the game. `oath --check [FOLDER]` checks a
 // game folder's content instead and exits with 1 when it finds an error; `oath --record FILE`
-// plays with the input written to FILE; `oath --replay FILE ...` plays such a file back headless.
+// plays with the input written to FILE; `oath --replay FILE ...` plays such a file back headless;
+// `oath --preview MAP FILE` and `oath --sheets FILE` draw a map and the sheets into a picture.
 #include <cstdio>
 #include <string>
 
 #include "check/content_check.hpp"
+#include "game/preview.hpp"
 #include "game/replay.hpp"
 #include "game/startup.hpp"
 
@@ -21,6 +23,16 @@ int main(int argc, char** argv)
         ReplayOptions options;
         if (parseReplayArguments(argc, argv, options) != 0) return 2;
         return replayGame(options);
+    }
+    if (option == "--preview") {
+        if (argc == 4) return previewMap(argv[2], argv[3]);
+        std::fputs("usage: oath --preview MAP FILE.bmp\n", stderr);
+        return 2;
+    }
+    if (option == "--sheets") {
+        if (argc == 3) return previewSheets(argv[2]);
+        std::fputs("usage: oath --sheets FILE.bmp\n", stderr);
+        return 2;
     }
     startGame();
 }
