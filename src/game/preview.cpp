@@ -195,7 +195,12 @@ void markObjects()
         else if (o.sprite == SPRITE_TRIGGER) outlineCell(screenSurface, px, py, 255, 40, 40);
         else if (o.sprite < 0) outlineCell(screenSurface, px, py, 160, 160, 160);
         drawLabel(px + 2, py + 2, formatInt(row));
-        if (o.scriptEntry != 0) drawLabel(px + 2, py + 20, "E" + formatInt(o.scriptEntry));
+        if (o.scriptEntry != 0) {
+            // Appended rather than "E" + text, which GCC 12 misreads as an overlapping copy.
+            std::string entry = "E";
+            entry += formatInt(o.scriptEntry);
+            drawLabel(px + 2, py + 20, entry);
+        }
     }
 }
 
