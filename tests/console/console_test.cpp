@@ -899,8 +899,9 @@ TEST_F(ConsoleTest, MusicPlaysTheTuneAsTheScriptDoes)
     closeMusicDevice();
 }
 
-// The console opened in a battle: backquote read in an animation frame of the enemy's approach.
-TEST_F(ConsoleTest, BackquoteInABattleOpensTheConsoleAndTheBattleWaitsForIt)
+// One member, Ana, and a slime that acts on the battle's first pass and walks from far away to
+// strike: the battle's key reads fall in many animation frames.
+void setUpApproachingSlime()
 {
     setFixedText(party[1].name, "Ana");
     party[1].objectRow = 1;
@@ -910,7 +911,6 @@ TEST_F(ConsoleTest, BackquoteInABattleOpensTheConsoleAndTheBattleWaitsForIt)
     objects[1].sprite = 2;
     setFixedText(party[2].name, "none");
     setFixedText(party[3].name, "none");
-    // The slime acts on the battle's first pass and walks from far away: many animation frames.
     Enemy& slime = enemies[1];
     slime.objectRow = 10;
     slime.hp = 30;
@@ -920,6 +920,12 @@ TEST_F(ConsoleTest, BackquoteInABattleOpensTheConsoleAndTheBattleWaitsForIt)
     objects[10].cellX = 14;
     objects[10].cellY = 1;
     objects[10].sprite = 3;
+}
+
+// The console opened in a battle: backquote read in an animation frame of the enemy's approach.
+TEST_F(ConsoleTest, BackquoteInABattleOpensTheConsoleAndTheBattleWaitsForIt)
+{
+    setUpApproachingSlime();
     std::vector<std::pair<int32_t, int32_t>> slimeAt;  // per frame: pixel x, member 1's gauge
     everyFrame = [&](long long) {
         slimeAt.push_back({40 * objects[10].cellX + objects[10].offsetX, party[1].gauge});
@@ -968,24 +974,7 @@ TEST_F(ConsoleTest, TheKeyThatClosesADialogueRunFromTheConsoleIsNotTyped)
 // in the same frame are the console's first typed keys, and the backquote is not typed.
 TEST_F(ConsoleTest, KeysPressedWithTheBackquoteThatOpensTheConsoleInABattleAreTyped)
 {
-    setFixedText(party[1].name, "Ana");
-    party[1].objectRow = 1;
-    party[1].hp = 500;
-    objects[1].cellX = 2;
-    objects[1].cellY = 8;
-    objects[1].sprite = 2;
-    setFixedText(party[2].name, "none");
-    setFixedText(party[3].name, "none");
-    // The slime acts on the battle's first pass and walks from far away: many animation frames.
-    Enemy& slime = enemies[1];
-    slime.objectRow = 10;
-    slime.hp = 30;
-    slime.attack = 1;
-    slime.actionInterval = 0;
-    slime.alive = 1;
-    objects[10].cellX = 14;
-    objects[10].cellY = 1;
-    objects[10].sprite = 3;
+    setUpApproachingSlime();
 
     // Everything goes down before the battle's first key read.
     pushKey(KEY_BACKQUOTE, true);
