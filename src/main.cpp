@@ -1,7 +1,8 @@
 // The game executable. With no arguments it starts the game. `oath --check [FOLDER]` checks a
 // game folder's content instead and exits with 1 when it finds an error; `oath --record FILE`
 // plays with the input written to FILE; `oath --replay FILE ...` plays such a file back headless;
-// `oath --preview MAP FILE` and `oath --sheets FILE` draw a map and the sheets into a picture.
+// `oath --preview MAP FILE` and `oath --sheets FILE` draw a map and the sheets into a picture;
+// `oath --start MAP X Y [--flag N=V]...` plays from a chosen place.
 #include <cstdio>
 #include <string>
 
@@ -34,5 +35,6 @@ int main(int argc, char** argv)
         std::fputs("usage: oath --sheets FILE.bmp\n", stderr);
         return 2;
     }
+    if (option == "--start" && parseStartArguments(argc, argv) != 0) return 2;
     startGame();
 }

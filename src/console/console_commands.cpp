@@ -79,6 +79,7 @@ const ScriptCommand CONSOLE_COMMANDS[] = {
     {"sleep", commandNothing},
     {"music", commandMusic},
     {"pause", commandPause},
+    {"warp", commandWarp},
 };
 
 // The benchmark's visible range: recomputed on every pass whatever the camera did, and one

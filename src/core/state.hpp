@@ -393,6 +393,11 @@ struct PlatformState {
     bool screenshotRequested;  // F12: the next presented picture is written to "screenshots"
     bool seedGiven;            // start-up seeds the generator with `seed` instead of the time
     int32_t seed;
+    // `oath --start MAP X Y [--flag N=V]...`: after entry 0, the flags are set and the hero is put
+    // on cell startX, startY of map startMap.
+    bool startGiven;
+    int32_t startMap, startX, startY;
+    std::vector<std::pair<int32_t, int32_t>> startFlags;
     // A replay's private save folder, as this system spells it; empty in play. While it is set,
     // platformPath spells the game's "save" folder as this one: the player's slots stay untouched.
     std::string saveFolder;

@@ -4,6 +4,10 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
 #include "core/diagnostics.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
@@ -17,7 +21,9 @@
 #include "platform/process.hpp"
 #include "platform/video_driver.hpp"
 #include "render/image.hpp"
+#include "script/flags.hpp"
 #include "script/script_file.hpp"
+#include "script/world_commands.hpp"
 #include "sound/music.hpp"
 
 namespace {
@@ -76,6 +82,36 @@ bool drawableScreen(const SDL_Surface* surface)
     debugPrint("Press any key to continue");
     waitForConsoleKey();
     shutdownGame();
+}
+
+// A whole number written in decimal that fits 32 bits, and nothing else.
+bool wholeArgument(const std::string& text, int32_t& value)
+{
+    size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+    if (i == text.size() || text.size() > 11) return false;
+    long long number = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < '0' || text[i] > '9') return false;
+        number = number * 10 + (text[i] - '0');
+    }
+    if (text[0] == '-') number = -number;
+    if (number < INT32_MIN || number > INT32_MAX) return false;
+    value = static_cast<int32_t>(number);
+    return true;
+}
+
+// Play from a chosen place: entry 0 has set up the party, the people and the tune; the flags are
+// set and the hero goes to the place as if a door had brought him there. Night, weather and the
+// tune stay as entry 0 left them.
+void startAtGivenPlace()
+{
+    for (const auto& [flag, setting] : platform.startFlags) setFlag(flag, setting);
+    std::string problem;
+    if (!placeHero(platform.startMap, platform.startX, platform.startY, problem)) {
+        std::fprintf(stderr, "oath: cannot start there: %s\n", problem.c_str());
+        return;
+    }
+    refreshView();
 }
 
 }  // namespace
@@ -208,5 +244,46 @@ void startGame()
     cutSheets();
     if (openMusicDevice() == 0) debugPrint("The audio device could not be opened: the music stays silent");
     runScript(0);
+    if (platform.startGiven) startAtGivenPlace();
     runMainLoop();
+}
+
+int parseStartArguments(int argc, char** argv)
+{
+    static const char* const USAGE = "usage: oath --start MAP X Y [--flag N=V]...\n";
+    if (argc < 5) {
+        std::fputs(USAGE, stderr);
+        return 2;
+    }
+    int32_t place[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (!wholeArgument(argv[2 + i], place[i])) {
+            std::fprintf(stderr, "oath: %s is not a whole number\n%s", argv[2 + i], USAGE);
+            return 2;
+        }
+    platform.startFlags.clear();
+    for (int i = 5; i < argc; ++i) {
+        const std::string option = argv[i];
+        const std::string value = i + 1 < argc ? argv[i + 1] : "";
+        const size_t equals = value.find('=');
+        int32_t flag = 0, setting = 0;
+        if (option != "--flag" || equals == std::string::npos || !wholeArgument(value.substr(0, equals), flag) ||
+            !wholeArgument(value.substr(equals + 1), setting) || (setting != 0 && setting != 1) || flag < 0 || flag > LAST_FLAG) {
+            std::fprintf(stderr, "oath: %s %s: a flag is given as --flag N=V, N from 0 to %d and V 0 or 1\n",
+                         option.c_str(), value.c_str(), LAST_FLAG);
+            return 2;
+        }
+        platform.startFlags.emplace_back(flag, setting);
+        ++i;
+    }
+    std::string problem;
+    if (!heroPlaceExists(place[0], place[1], place[2], problem)) {
+        std::fprintf(stderr, "oath: cannot start there: %s\n", problem.c_str());
+        return 2;
+    }
+    platform.startGiven = true;
+    platform.startMap = place[0];
+    platform.startX = place[1];
+    platform.startY = place[2];
+    return 0;
 }

@@ -1,7 +1,12 @@
 // Program entry: start-up in its fixed order and the display configuration. Called by main.
 #pragma once
 
-// Start-up in its fixed order, then the main loop; never returns.
+// `oath --start MAP X Y [--flag N=V]...`: checks the place against "maps.txt" and keeps it and
+// the flags for startGame. Returns 0, or 2 with the reason on standard error.
+int parseStartArguments(int argc, char** argv);
+
+// Start-up in its fixed order, then the main loop; never returns. With a start place given, the
+// hero is put there after entry 0.
 [[noreturn]] void startGame();
 
 // The start values that differ from zero: console history rows, useJoystick, the player's

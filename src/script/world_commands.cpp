@@ -2,12 +2,15 @@
 // frame, map changes and the camera. Called through the command table and the developer console.
 #include "script/world_commands.hpp"
 
+#include <algorithm>
 #include <cstdlib>
+#include <sstream>
 
 #include "console/console.hpp"
 #include "core/frame.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "render/text.hpp"
 #include "render/weather.hpp"
@@ -247,3 +250,73 @@ void commandDrawall(const std::string&, Execution&)
 }
 
 void commandSteps(const std::string&, Execution&) {}
+
+bool heroPlaceExists(int32_t map, int32_t column, int32_t row, std::string& problem)
+{
+    int32_t lastRow = 0, lastColumn = 0;
+    std::string base;
+    if (!findMapEntry(map, lastRow, lastColumn, base)) {
+        problem = "map " + formatInt(map) + " is not in \"maps.txt\"";
+        return false;
+    }
+    if (column < 0 || column > lastColumn || row < 1 || row > lastRow) {
+        problem = "cell (" + formatInt(column) + ", " + formatInt(row) + ") is outside map " + formatInt(map) +
+                  ", whose cells run from (0, 1) to (" + formatInt(lastColumn) + ", " + formatInt(lastRow) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool placeHero(int32_t map, int32_t column, int32_t row, std::string& problem)
+{
+    if (!heroPlaceExists(map, column, row, problem)) return false;
+    loadMap(map);
+    const int32_t lastRow = mapLastRow, lastColumn = mapLastColumn;
+    // The camera may show the whole map and nothing beyond it: the limits a door's entry gives a
+    // map that fills the screen. A map smaller than the screen keeps its top left corner in view.
+    int32_t width = 0, height = 0;
+    getScreenSize(width, height);
+    const long long rightmost = std::max(0LL, static_cast<long long>(lastColumn + 1) * CELL_SIZE - width);
+    const long long lowest = std::max<long long>(CELL_SIZE, static_cast<long long>(lastRow + 1) * CELL_SIZE - height);
+    minimumpx = 0;
+    minimumpy = -CELL_SIZE;
+    maxpx = wrapped(-rightmost);
+    maxpy = wrapped(-lowest);
+    WorldObject& hero = objects[PLAYER_ROW];
+    hero.cellX = column;
+    hero.cellY = row;
+    hero.offsetX = hero.offsetY = 0;
+    hero.motion = 0;
+    contactObject = 0;
+    focusCamera(PLAYER_ROW);
+    return true;
+}
+
+void commandWarp(const std::string& line, Execution& execution)
+{
+    // Exactly three whole numbers: a word left out must not be read as the one before it.
+    std::istringstream words(restOfLine(line));
+    std::string word[4];
+    int32_t value[3] = {};
+    int count = 0;
+    while (count < 4 && words >> word[count]) ++count;
+    bool numbers = count == 3;
+    for (int i = 0; numbers && i < 3; ++i) {
+        const double number = parseNumber(word[i]);
+        numbers = formatInt(roundToInt(number)) == word[i];
+        value[i] = roundToInt(number);
+    }
+    if (!numbers) {
+        addConsoleMessage("Usage: warp MAP X Y");
+        return;
+    }
+    std::string problem;
+    if (!placeHero(value[0], value[1], value[2], problem)) {
+        addConsoleMessage("Cannot warp: " + problem);
+        return;
+    }
+    addConsoleMessage("Warped to map " + word[0] + " at " + word[1] + "," + word[2]);
+    // The console closes on the map, so that play goes on from the new place at once.
+    execution.ended = true;
+    refreshView();
+}

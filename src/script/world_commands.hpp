@@ -34,3 +34,13 @@ void commandPmaxy(const std::string& line, Execution& execution);
 void commandDrawall(const std::string& line, Execution& execution);
 // Takes its arguments and changes nothing.
 void commandSteps(const std::string& line, Execution& execution);
+
+// True when "maps.txt" has map `map` and cell column, row lies inside its extent; else false with
+// the reason in problem.
+bool heroPlaceExists(int32_t map, int32_t column, int32_t row, std::string& problem);
+// Loads map `map` and puts the hero (object row 1) on cell column, row with no offset, the camera
+// limited to the map's extent and centred on him. False, with the reason in problem and nothing
+// changed, when "maps.txt" has no such map or the cell lies outside its extent.
+bool placeHero(int32_t map, int32_t column, int32_t row, std::string& problem);
+// The console's `warp MAP X Y`: placeHero, then the console closes on the new place.
+void commandWarp(const std::string& line, Execution& execution);

@@ -55,29 +55,39 @@ void readTileFile(const std::string& name)
 
 }  // namespace
 
-void loadMap(int32_t mapNumber)
+bool findMapEntry(int32_t mapNumber, int32_t& lastRow, int32_t& lastColumn, std::string& base)
 {
-    currentMap = mapNumber;
-    for (auto& column : mapGrid)
-        for (int32_t& cell : column) cell = 0;
-
     // The entry's first field must be exactly "case <n>": "case 3 " with a trailing blank, or
     // "case 03", is not map 3.
     const std::string wanted = "case " + formatInt(mapNumber);
     FileHandle index = openTextFile("maps.txt");
     bool found = false;
     while (!found && !atEndOfFile(index)) found = readTextField(index) == wanted;
-    if (!found) {
+    if (found) {
+        lastRow = clampExtent(readExtent(index), 0);
+        lastColumn = clampExtent(readExtent(index), -1);
+        base = readTextField(index);
+    }
+    closeFile(index);
+    return found;
+}
+
+void loadMap(int32_t mapNumber)
+{
+    currentMap = mapNumber;
+    for (auto& column : mapGrid)
+        for (int32_t& cell : column) cell = 0;
+
+    std::string base;
+    int32_t lastRow = 0, lastColumn = 0;
+    if (!findMapEntry(mapNumber, lastRow, lastColumn, base)) {
         // No index or no entry: the grid stays empty and nothing else changes, not the extents,
         // the objects nor the player's sprite.
-        closeFile(index);
         debugPrint("Map " + formatInt(mapNumber) + " is not in \"maps.txt\"");
         return;
     }
-    mapLastRow = clampExtent(readExtent(index), 0);
-    mapLastColumn = clampExtent(readExtent(index), -1);
-    std::string base = readTextField(index);
-    closeFile(index);
+    mapLastRow = lastRow;
+    mapLastColumn = lastColumn;
 
     readObjectFile(trimLeft(trimRight(base + ".obf")));
     readTileFile(trimLeft(trimRight(base + ".txt")));

@@ -2,6 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Loads map mapNumber into mapGrid and objects rows -100 to 140.
 void loadMap(int32_t mapNumber);
+
+// The entry of map mapNumber in "maps.txt": its last row and column, kept inside mapGrid as a
+// load keeps them, and the base name of its files. False when the index has no such entry.
+bool findMapEntry(int32_t mapNumber, int32_t& lastRow, int32_t& lastColumn, std::string& base);

@@ -996,3 +996,44 @@ TEST_F(ConsoleTest, KeysPressedWithTheBackquoteThatOpensTheConsoleInABattleAreTy
 }
 
 }  // namespace
+
+TEST_F(ConsoleTest, WarpPutsTheHeroOnAMapCellAndClosesTheConsoleThere)
+{
+    writeFile("maps.txt", "case 2,rows = 3,cols = 4,forest\n");
+    writeFile("forest.txt", "1,2,3,4,5\n6,7,1,2,3\n4,5,6,7,1\n");
+    openConsole();
+    typeLine("warp 2 3 2", 2);
+    runConsolePass();
+
+    EXPECT_EQ(currentMap, 2);
+    EXPECT_EQ(mapGrid[2][1], 3);
+    EXPECT_EQ(objects[PLAYER_ROW].cellX, 3);
+    EXPECT_EQ(objects[PLAYER_ROW].cellY, 2);
+    EXPECT_EQ(focusObject, PLAYER_ROW);
+    // A map smaller than the screen: the camera stays at its top left corner.
+    EXPECT_EQ(maxpx, 0);
+    EXPECT_EQ(maxpy, -CELL_SIZE);
+    EXPECT_EQ(history(), (std::vector<std::string>{"warp 2 3 2", "Warped to map 2 at 3,2"}));
+}
+
+TEST_F(ConsoleTest, WarpToAPlaceThatIsNotThereSaysWhyAndChangesNothing)
+{
+    writeFile("maps.txt", "case 2,rows = 3,cols = 4,forest\n");
+    writeFile("forest.txt", "1,2,3,4,5\n6,7,1,2,3\n4,5,6,7,1\n");
+    currentMap = 1;
+    objects[PLAYER_ROW].cellX = 7;
+    const std::pair<const char*, const char*> cases[] = {
+        {"warp 2 5 2", "Cannot warp: cell (5, 2) is outside map 2, whose cells run from (0, 1) to (4, 3)"},
+        {"warp 3 1 1", "Cannot warp: map 3 is not in \"maps.txt\""},
+        {"warp 2 3", "Usage: warp MAP X Y"},
+        {"warp 2 3 2 1", "Usage: warp MAP X Y"},
+        {"warp 2 x 2", "Usage: warp MAP X Y"},
+    };
+    for (const auto& [line, said] : cases) {
+        runConsoleLines({line});
+        EXPECT_EQ(history(), (std::vector<std::string>{line, said, "exit"})) << line;
+        EXPECT_EQ(currentMap, 1) << line;
+        EXPECT_EQ(objects[PLAYER_ROW].cellX, 7) << line;
+        for (int row = 5; row <= 10; ++row) consoleHistory[row].clear();
+    }
+}

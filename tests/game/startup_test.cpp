@@ -2,13 +2,17 @@
 #include <SDL.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
+#include "content/content_reading.hpp"
 #include "core/diagnostics.hpp"
 #include "core/state.hpp"
 #include "core/window.hpp"
 #include "game/shutdown.hpp"
 #include "game/startup.hpp"
 #include "render/image.hpp"
+#include "script/flags.hpp"
 #include "support/game_fixture.hpp"
 #include "support/process_runner.hpp"
 
@@ -283,3 +287,77 @@ INSTANTIATE_TEST_SUITE_P(
                    "There was an error initilizing with SDL!\n"},
         // No display and no driver named: whatever SDL finds is a text or console driver, refused.
         DriverCase{"SDL_VIDEODRIVER= DISPLAY=", "No display is set (DISPLAY)"}));
+
+// Play from a chosen place, on the shipped game: entry 0 sets up the party and the tunes, then
+// the flags are set and the hero stands on the chosen cell of the chosen map, the camera kept
+// inside that map.
+class StartHereTest : public GameTest {
+  protected:
+    void SetUp() override
+    {
+        GameTest::SetUp();
+        content::copyBuiltGame(gameDir);
+    }
+
+    int parse(std::vector<std::string> words)
+    {
+        words.insert(words.begin(), {"oath", "--start"});
+        std::vector<char*> argv;
+        for (std::string& word : words) argv.push_back(word.data());
+        return parseStartArguments(static_cast<int>(argv.size()), argv.data());
+    }
+};
+
+TEST_F(StartHereTest, TheHeroStartsOnTheChosenCellAfterEntryZeroWithTheFlagsSet)
+{
+    ASSERT_EQ(parse({"2", "5", "9", "--flag", "9=1", "--flag", "3=1"}), 0);
+    platform.quitHandler = nullptr;
+    stopAtFrame(600);
+    EXPECT_THROW(startGame(), FrameLimitReached);
+
+    EXPECT_EQ(currentMap, 2);
+    EXPECT_EQ(objects[PLAYER_ROW].cellX, 5);
+    EXPECT_EQ(objects[PLAYER_ROW].cellY, 9);
+    EXPECT_EQ(objects[PLAYER_ROW].offsetX, 0);
+    EXPECT_EQ(objects[PLAYER_ROW].offsetY, 0);
+    EXPECT_EQ(testFlag(9), -1);
+    EXPECT_EQ(testFlag(3), -1);
+    EXPECT_EQ(testFlag(4), 0);
+    // Entry 0 ran: the hero's party is set up.
+    EXPECT_STREQ(party[1].name.bytes, "rowan");
+    // The wood is 22 columns and 16 rows: the camera reaches its right and bottom edges only.
+    EXPECT_EQ(maxpx, -(22 * CELL_SIZE - 640));
+    EXPECT_EQ(maxpy, -(17 * CELL_SIZE - 480));
+    EXPECT_EQ(minimumpy, -CELL_SIZE);
+    EXPECT_EQ(focusObject, PLAYER_ROW);
+}
+
+TEST_F(StartHereTest, PlacesAndFlagsThatDoNotExistAreRefusedBeforeTheGameStarts)
+{
+    struct Case {
+        std::vector<std::string> words;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"9", "1", "1"}, "map 9 is not in \"maps.txt\""},
+        {{"2", "22", "5"}, "cell (22, 5) is outside map 2, whose cells run from (0, 1) to (21, 16)"},
+        {{"2", "5", "0"}, "cell (5, 0) is outside map 2"},
+        {{"2", "5"}, "usage: oath --start MAP X Y"},
+        {{"2", "5", "x"}, "x is not a whole number"},
+        {{"2", "5", "5", "--flag"}, "--flag N=V"},
+        {{"2", "5", "5", "--flag", "9"}, "--flag N=V"},
+        {{"2", "5", "5", "--flag", "9=2"}, "--flag N=V"},
+        {{"2", "5", "5", "--flag", "99999=1"}, "--flag N=V"},
+        {{"2", "5", "5", "--seed", "4"}, "--flag N=V"},
+    };
+    for (const Case& c : cases) {
+        std::string words;
+        for (const std::string& word : c.words) words += word + " ";
+        testing::internal::CaptureStderr();
+        const int code = parse(c.words);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, 2) << words;
+        EXPECT_NE(said.find(c.said), std::string::npos) << words << ": " << said;
+        EXPECT_FALSE(platform.startGiven) << words;
+    }
+}
