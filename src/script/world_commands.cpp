@@ -273,15 +273,24 @@ bool placeHero(int32_t map, int32_t column, int32_t row, std::string& problem)
     loadMap(map);
     const int32_t lastRow = mapLastRow, lastColumn = mapLastColumn;
     // The camera may show the whole map and nothing beyond it: the limits a door's entry gives a
-    // map that fills the screen. A map smaller than the screen keeps its top left corner in view.
+    // map that fills the screen. On an axis where the map is smaller than the screen it stands
+    // centred, with black around it.
     int32_t width = 0, height = 0;
     getScreenSize(width, height);
-    const long long rightmost = std::max(0LL, static_cast<long long>(lastColumn + 1) * CELL_SIZE - width);
-    const long long lowest = std::max<long long>(CELL_SIZE, static_cast<long long>(lastRow + 1) * CELL_SIZE - height);
-    minimumpx = 0;
-    minimumpy = -CELL_SIZE;
-    maxpx = wrapped(-rightmost);
-    maxpy = wrapped(-lowest);
+    const long long mapWidth = static_cast<long long>(lastColumn + 1) * CELL_SIZE;
+    const long long mapHeight = static_cast<long long>(lastRow) * CELL_SIZE;  // rows start at 1
+    if (mapWidth >= width) {
+        minimumpx = 0;
+        maxpx = wrapped(width - mapWidth);
+    } else {
+        minimumpx = maxpx = wrapped((width - mapWidth) / 2);
+    }
+    if (mapHeight >= height) {
+        minimumpy = -CELL_SIZE;
+        maxpy = wrapped(height - mapHeight - CELL_SIZE);
+    } else {
+        minimumpy = maxpy = wrapped((height - mapHeight) / 2 - CELL_SIZE);
+    }
     WorldObject& hero = objects[PLAYER_ROW];
     hero.cellX = column;
     hero.cellY = row;

@@ -1010,9 +1010,10 @@ TEST_F(ConsoleTest, WarpPutsTheHeroOnAMapCellAndClosesTheConsoleThere)
     EXPECT_EQ(objects[PLAYER_ROW].cellX, 3);
     EXPECT_EQ(objects[PLAYER_ROW].cellY, 2);
     EXPECT_EQ(focusObject, PLAYER_ROW);
-    // A map smaller than the screen: the camera stays at its top left corner.
-    EXPECT_EQ(maxpx, 0);
-    EXPECT_EQ(maxpy, -CELL_SIZE);
+    // A map smaller than the screen stands in its middle: 5 columns of 40 pixels in 640, rows 1
+    // to 3 in 480.
+    EXPECT_EQ(PvPVarX, (640 - 200) / 2);
+    EXPECT_EQ(PvPVarY, (480 - 120) / 2 - CELL_SIZE);
     EXPECT_EQ(history(), (std::vector<std::string>{"warp 2 3 2", "Warped to map 2 at 3,2"}));
 }
 
