@@ -273,24 +273,17 @@ bool placeHero(int32_t map, int32_t column, int32_t row, std::string& problem)
     loadMap(map);
     const int32_t lastRow = mapLastRow, lastColumn = mapLastColumn;
     // The camera may show the whole map and nothing beyond it: the limits a door's entry gives a
-    // map that fills the screen. On an axis where the map is smaller than the screen it stands
-    // centred, with black around it.
+    // map that fills the screen. On an axis where the map is smaller than the screen the camera
+    // stays at its first column or row: beyond the map's extent the grid's cells show (tile 0),
+    // while cells before column 0 or row 1 would not be drawn at all.
     int32_t width = 0, height = 0;
     getScreenSize(width, height);
     const long long mapWidth = static_cast<long long>(lastColumn + 1) * CELL_SIZE;
     const long long mapHeight = static_cast<long long>(lastRow) * CELL_SIZE;  // rows start at 1
-    if (mapWidth >= width) {
-        minimumpx = 0;
-        maxpx = wrapped(width - mapWidth);
-    } else {
-        minimumpx = maxpx = wrapped((width - mapWidth) / 2);
-    }
-    if (mapHeight >= height) {
-        minimumpy = -CELL_SIZE;
-        maxpy = wrapped(height - mapHeight - CELL_SIZE);
-    } else {
-        minimumpy = maxpy = wrapped((height - mapHeight) / 2 - CELL_SIZE);
-    }
+    minimumpx = 0;
+    minimumpy = -CELL_SIZE;
+    maxpx = wrapped(std::min(0LL, width - mapWidth));
+    maxpy = wrapped(std::min(0LL, height - mapHeight) - CELL_SIZE);
     WorldObject& hero = objects[PLAYER_ROW];
     hero.cellX = column;
     hero.cellY = row;

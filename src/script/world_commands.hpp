@@ -39,7 +39,8 @@ void commandSteps(const std::string& line, Execution& execution);
 // the reason in problem.
 bool heroPlaceExists(int32_t map, int32_t column, int32_t row, std::string& problem);
 // Loads map `map` and puts the hero (object row 1) on cell column, row with no offset, the camera
-// limited to the map's extent (a map smaller than the screen centred on it) and centred on him. False, with the reason in problem and nothing
+// limited to the map's extent (a map smaller than the screen seen from its top left corner) and
+// centred on him. False, with the reason in problem and nothing
 // changed, when "maps.txt" has no such map or the cell lies outside its extent.
 bool placeHero(int32_t map, int32_t column, int32_t row, std::string& problem);
 // The console's `warp MAP X Y`: placeHero, then the console closes on the new place.

@@ -1010,10 +1010,10 @@ TEST_F(ConsoleTest, WarpPutsTheHeroOnAMapCellAndClosesTheConsoleThere)
     EXPECT_EQ(objects[PLAYER_ROW].cellX, 3);
     EXPECT_EQ(objects[PLAYER_ROW].cellY, 2);
     EXPECT_EQ(focusObject, PLAYER_ROW);
-    // A map smaller than the screen stands in its middle: 5 columns of 40 pixels in 640, rows 1
-    // to 3 in 480.
-    EXPECT_EQ(PvPVarX, (640 - 200) / 2);
-    EXPECT_EQ(PvPVarY, (480 - 120) / 2 - CELL_SIZE);
+    // A map smaller than the screen is seen from its top left corner, column 0 and row 1, so that
+    // no cell before them is left undrawn.
+    EXPECT_EQ(PvPVarX, 0);
+    EXPECT_EQ(PvPVarY, -CELL_SIZE);
     EXPECT_EQ(history(), (std::vector<std::string>{"warp 2 3 2", "Warped to map 2 at 3,2"}));
 }
 
