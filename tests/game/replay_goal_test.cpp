@@ -134,8 +134,8 @@ TEST_F(ReplayGoalTest, AStepThatCannotReachItsGoalEndsTheReplayWithCodeFourAndSa
          "goal.rec: line 4: go 0 12: the hero at (14, 13) on map 1 has no path to (0, 12)"},
         {"wait past its bound", "wait until idle\nwait until flag 5 = 1 within 50\n",
          "goal.rec: line 4: wait until flag 5 = 1 within 50: not reached in 50 frames (flag 5 is 0)"},
-        {"walk past its bound", "wait until idle\ngo 27 4 within 30\n",
-         "goal.rec: line 4: go 27 4 within 30: not reached in 30 frames (the hero is at ("},
+        {"walk past its bound", "wait until idle\ngo 8 19 within 30\n",
+         "goal.rec: line 4: go 8 19 within 30: not reached in 30 frames (the hero is at ("},
         {"press past its bound", "press z until map 2 within 40\n",
          "goal.rec: line 3: press z until map 2 within 40: not reached in 40 frames (the map is "},
         {"an end frame before the steps are done", "wait until idle\nwait 500\nend 400\n",
@@ -223,7 +223,9 @@ TEST_F(ReplayGoalTest, DigitsTypeDigitsAtTheConsoleAndAnOldRecordingsEightIsStil
         OathRun run{};
         ASSERT_TRUE(replayToState(c.recording + "wait 30\n", run)) << run.exitCode << ": " << run.said;
         EXPECT_NE(testFlag(c.setFlag), 0) << "the console did not run the typed line";
-        if (c.clearFlag != 0) EXPECT_EQ(testFlag(c.clearFlag), 0) << "the backspace was typed as a digit";
+        if (c.clearFlag != 0) {
+            EXPECT_EQ(testFlag(c.clearFlag), 0) << "the backspace was typed as a digit";
+        }
     }
 }
 
