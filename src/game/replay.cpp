@@ -377,7 +377,7 @@ void replayFrame(long long frame)
     for (const ReplayShot& shot : replay.shots)
         if (shot.frame > frame) {
             std::fprintf(stderr, "oath: no screenshot %s: frame %lld comes after the recording's end, frame %lld\n",
-                         shot.path.c_str(), shot.frame, endFrame);
+                         shot.path.c_str(), shot.frame, frame);
             outputFailed = true;
         }
     if (!replay.finalSavePath.empty() && !writeSaveFile(replay.finalSavePath)) {

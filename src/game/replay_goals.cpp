@@ -1,7 +1,6 @@
 // Goal steps of a recording and the key words of its lines. The steps run one after another from
 // the replay's frame observer: each pushes key events as a recorded key line does and ends when
-// its goal is met. Walking steps find their way with moveWithCollision itself, on a copy of what
-// it touches that is put back before the game goes on, so the way is the game's own.
+// its goal is met. Walking steps follow the way game/replay_way finds with the game's collision.
 #include "game/replay_goals.hpp"
 
 #include <SDL.h>
@@ -12,14 +11,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <queue>
 #include <sstream>
-#include <unordered_map>
 
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "script/flags.hpp"
-#include "world/motion.hpp"
+#include "game/replay_way.hpp"
 
 namespace {
 
@@ -50,7 +47,6 @@ bool allDigits(const std::string& word)
 
 const int ARROWS[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
 const char* const DIRECTION_WORDS[4] = {"up", "down", "left", "right"};
-const int32_t DIRECTION_STEPS[4][2] = {{0, -2}, {0, 2}, {-2, 0}, {2, 0}};
 
 const std::string FRAMES_RANGE = "1 to " + std::to_string(MAX_REPLAY_FRAME);
 const std::string CELL_RANGE = "0 to " + std::to_string(MAP_DIMENSION - 1);
@@ -123,27 +119,127 @@ bool parseWithin(Words& words, ReplayStep& step, std::string& error)
     return true;
 }
 
+// Nothing may follow a step's last word.
+bool parseEnd(Words& words, std::string& error)
+{
+    if (words.done()) return true;
+    error = "unexpected \"" + words.next() + "\"";
+    return false;
+}
+
+bool parseShot(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_SHOT;
+    words.at = words.list.size();
+    step.path = trimLeft(step.text.substr(std::string("shot").size()));
+    if (step.path.empty()) error = "\"shot\" needs a file name";
+    return error.empty();
+}
+
+bool parseWait(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_WAIT;
+    if (!words.done() && words.list[words.at] == "until") {
+        ++words.at;
+        return parseCondition(words, step, error) && parseWithin(words, step, error);
+    }
+    long long frames = 0;
+    if (!parseReplayInteger(words.next(), 0, MAX_REPLAY_FRAME, frames)) {
+        error = "\"wait\" needs a number of frames from 0 to " + std::to_string(MAX_REPLAY_FRAME) + " or \"until\"";
+        return false;
+    }
+    step.frames = frames;
+    return parseEnd(words, error);
+}
+
+bool parseKey(Words& words, int formatVersion, ReplayStep& step, std::string& error)
+{
+    const std::string key = words.next();
+    step.key = replayKeyCode(key, formatVersion);
+    if (step.key < 0) error = "unknown key \"" + key + "\"";
+    return step.key >= 0;
+}
+
+bool parsePress(Words& words, int formatVersion, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_PRESS;
+    if (!parseKey(words, formatVersion, step, error)) return false;
+    if (words.done()) return true;
+    if (words.next() != "until") {
+        error = "only \"until\" may follow the key of \"press\"";
+        return false;
+    }
+    return parseCondition(words, step, error) && parseWithin(words, step, error);
+}
+
+bool parseHold(Words& words, int formatVersion, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_HOLD;
+    if (!parseKey(words, formatVersion, step, error)) return false;
+    long long frames = 0;
+    if (!parseReplayInteger(words.next(), 1, MAX_REPLAY_FRAME, frames)) {
+        error = "\"hold\" needs a key and a number of frames from " + FRAMES_RANGE;
+        return false;
+    }
+    step.frames = frames;
+    return parseEnd(words, error);
+}
+
+bool parseFace(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_FACE;
+    const std::string word = words.next();
+    step.key = -1;
+    for (int d = 0; d < 4; ++d)
+        if (word == DIRECTION_WORDS[d]) step.key = ARROWS[d];
+    if (step.key < 0) {
+        error = "\"face\" needs up, down, left or right";
+        return false;
+    }
+    return parseEnd(words, error);
+}
+
+bool parseGo(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_GO;
+    if (!readNumber(words, 0, MAP_DIMENSION - 1, step.x) || !readNumber(words, 0, MAP_DIMENSION - 1, step.y)) {
+        error = "\"go\" needs a cell: two numbers from " + CELL_RANGE;
+        return false;
+    }
+    return parseWithin(words, step, error);
+}
+
+bool parseReach(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_REACH;
+    if (!readNumber(words, FIRST_SCANNED_ROW, LAST_SCANNED_ROW, step.x)) {
+        error = "\"reach\" needs an object row from " + std::to_string(FIRST_SCANNED_ROW) + " to " +
+                std::to_string(LAST_SCANNED_ROW);
+        return false;
+    }
+    return parseWithin(words, step, error);
+}
+
+struct StepParser {
+    const char* word;
+    bool (*parse)(Words& words, int formatVersion, ReplayStep& step, std::string& error);
+};
+
+const StepParser STEP_PARSERS[] = {
+    {"wait", parseWait}, {"press", parsePress}, {"hold", parseHold},   {"face", parseFace},
+    {"go", parseGo},     {"reach", parseReach}, {"shot", parseShot},
+};
+
 // ---- Running: the game's state as the steps read it --------------------------------------------
 
-constexpr int FIRST_SCANNED_ROW = -100;  // the rows moveWithCollision looks at
-constexpr int LAST_SCANNED_ROW = 140;
-constexpr int MOTION_BLINK = 60;
 constexpr int MOTION_FOLLOW = 100;
 // A press of `press ... until` every PRESS_PERIOD frames, held PRESS_HELD of them.
 constexpr long long PRESS_PERIOD = 10;
 constexpr long long PRESS_HELD = 2;
 // Walking: frames without progress before the way is found again, frames to wait when another
-// walker closes every way for now, and the most positions one search looks at.
+// walker closes every way for now.
 constexpr int STUCK_FRAMES = 4;
 constexpr long long BLOCKED_WAIT_FRAMES = 15;
-constexpr size_t MAX_SEARCH_POSITIONS = 400000;
-// A lane every LANE pixels: a walk stops and turns only on one (within a pixel).
-constexpr long long LANE = CELL_SIZE / 2;
-
-long long floorDiv(long long a, long long b)
-{
-    return a >= 0 ? a / b : -((-a + b - 1) / b);
-}
 
 long long heroX()
 {
@@ -157,7 +253,8 @@ long long heroY()
 // The cell nearest to a pixel position.
 long long nearestCell(long long pixel)
 {
-    return floorDiv(pixel + CELL_SIZE / 2, CELL_SIZE);
+    const long long shifted = pixel + CELL_SIZE / 2;
+    return shifted >= 0 ? shifted / CELL_SIZE : -((-shifted + CELL_SIZE - 1) / CELL_SIZE);
 }
 
 bool heroAtCell(long long x, long long y)
@@ -207,264 +304,6 @@ std::string conditionSeen(const ReplayStep& step)
     case CONDITION_MAP: return "the map is " + std::to_string(currentMap);
     default: return "the hero is at " + heroWhere();
     }
-}
-
-// ---- Walking: the search on a copy of what moveWithCollision touches ----------------------------
-
-struct Spot {
-    int32_t cellX, offsetX, cellY, offsetY;
-    long long x() const { return static_cast<long long>(CELL_SIZE) * cellX + offsetX; }
-    long long y() const { return static_cast<long long>(CELL_SIZE) * cellY + offsetY; }
-};
-
-Spot heroSpot()
-{
-    const WorldObject& o = objects[PLAYER_ROW];
-    return {o.cellX, o.offsetX, o.cellY, o.offsetY};
-}
-
-void placeHero(const Spot& s)
-{
-    WorldObject& o = objects[PLAYER_ROW];
-    o.cellX = s.cellX;
-    o.offsetX = s.offsetX;
-    o.cellY = s.cellY;
-    o.offsetY = s.offsetY;
-}
-
-bool samePixel(const Spot& a, const Spot& b)
-{
-    return a.x() == b.x() && a.y() == b.y();
-}
-
-long long spotKey(const Spot& s)
-{
-    auto axis = [](int32_t cell, int32_t offset) {
-        return (static_cast<long long>(cell) + 1024) * 4096 + (static_cast<long long>(offset) + 2048);
-    };
-    return axis(s.cellX, s.offsetX) * (1LL << 24) + axis(s.cellY, s.offsetY);
-}
-
-// Positions the search may stand on: the map's cells, and offsets the key above keeps apart.
-bool searchable(const Spot& s)
-{
-    return s.cellX >= 0 && s.cellX <= mapLastColumn && s.cellY >= 1 && s.cellY <= mapLastRow && s.offsetX > -2048 &&
-           s.offsetX < 2048 && s.offsetY > -2048 && s.offsetY < 2048;
-}
-
-// While a search runs: every row moveWithCollision scans as it was, put back by closeSearch.
-// Triggers run nothing in it: they are touch objects that tell the search it stepped on them
-// (real touch objects, which block nothing, are left out so that they tell nothing). With
-// moversOut, walkers are out of the way, as the content checker's search has them.
-enum TriggerRole { NO_TRIGGER = 0, AVOIDED_TRIGGER = 1, GOAL_TRIGGER = 2 };
-struct SearchView {
-    std::vector<WorldObject> saved;
-    std::vector<char> triggers;  // by row from FIRST_SCANNED_ROW: its TriggerRole
-    int32_t contact = 0, blocked = 0, focus = 0, leading = 0;
-};
-
-// A trigger that the hero standing on the goal cell would overlap: stepping onto the goal sets it
-// off in any case (two triggers side by side across a path, a door shifted a few pixels).
-bool triggerOnGoal(const WorldObject& o, long long goalX, long long goalY)
-{
-    const long long x = static_cast<long long>(CELL_SIZE) * o.cellX + o.offsetX;
-    const long long y = static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY;
-    return o.sprite == SPRITE_TRIGGER && std::llabs(x - CELL_SIZE * goalX) < CELL_SIZE &&
-           std::llabs(y - CELL_SIZE * goalY) < CELL_SIZE;
-}
-
-void openSearch(SearchView& view, bool moversOut, bool goalIsCell, long long goalX, long long goalY, int keepRow)
-{
-    view.saved.clear();
-    view.triggers.assign(LAST_SCANNED_ROW - FIRST_SCANNED_ROW + 1, NO_TRIGGER);
-    for (int row = FIRST_SCANNED_ROW; row <= LAST_SCANNED_ROW; ++row) view.saved.push_back(objects[row]);
-    view.contact = contactObject;
-    view.blocked = blockedDirection;
-    view.focus = focusObject;
-    view.leading = party[1].objectRow;
-    party[1].objectRow = PLAYER_ROW;
-    focusObject = 0;  // the camera stays
-    for (int row = FIRST_SCANNED_ROW; row <= LAST_SCANNED_ROW; ++row) {
-        if (row == PLAYER_ROW || row == keepRow) continue;
-        WorldObject& o = objects[row];
-        if (o.sprite == SPRITE_TRIGGER) {
-            const bool goal = goalIsCell && triggerOnGoal(o, goalX, goalY);
-            o.sprite = SPRITE_TOUCH;
-            view.triggers[row - FIRST_SCANNED_ROW] = goal ? GOAL_TRIGGER : AVOIDED_TRIGGER;
-        } else if (o.sprite == SPRITE_TOUCH) {
-            o.sprite = 0;
-        } else if (moversOut && o.motion != 0 && o.motion != MOTION_BLINK) {
-            o.sprite = 0;
-        }
-    }
-}
-
-void closeSearch(const SearchView& view)
-{
-    for (int row = FIRST_SCANNED_ROW; row <= LAST_SCANNED_ROW; ++row)
-        objects[row] = view.saved[row - FIRST_SCANNED_ROW];
-    contactObject = view.contact;
-    blockedDirection = view.blocked;
-    focusObject = view.focus;
-    party[1].objectRow = view.leading;
-}
-
-struct StepSeen {
-    bool moved, trigger, goalTrigger;
-    int32_t contact;
-    Spot to;
-};
-
-StepSeen tryStep(const SearchView& view, const Spot& from, int32_t dx, int32_t dy)
-{
-    placeHero(from);
-    moveWithCollision(PLAYER_ROW, dx, dy);
-    StepSeen seen{blockedDirection == 0, false, false, contactObject, heroSpot()};
-    const long long row = contactObject;
-    const int role = row >= FIRST_SCANNED_ROW && row <= LAST_SCANNED_ROW ? view.triggers[row - FIRST_SCANNED_ROW] : 0;
-    seen.trigger = role == AVOIDED_TRIGGER;
-    seen.goalTrigger = role == GOAL_TRIGGER;
-    return seen;
-}
-
-// The lane a pixel position is on (within a pixel of a multiple of LANE), or none.
-bool onLane(long long v, long long& lane)
-{
-    const long long shifted = v + 1;
-    lane = floorDiv(shifted, LANE);
-    return shifted - lane * LANE <= 2;
-}
-
-enum LaneWalk { WALK_BLOCKED, WALK_TO_LANE, WALK_ONTO_GOAL_TRIGGER };
-
-// A straight walk in one direction to the next lane across it, or onto a trigger on the goal cell
-// (which the real step sets off); blocked when a tile or an object stops it or it would step on
-// another trigger.
-int walkToLane(const SearchView& view, const Spot& from, int direction, Spot& to, long long& steps)
-{
-    const int32_t dx = DIRECTION_STEPS[direction][0], dy = DIRECTION_STEPS[direction][1];
-    long long startLane = 0;
-    const bool startOnLane = onLane(dx != 0 ? from.x() : from.y(), startLane);
-    Spot at = from;
-    for (steps = 1; steps <= LANE + 2; ++steps) {
-        const StepSeen seen = tryStep(view, at, dx, dy);
-        if (!seen.moved || seen.trigger) return WALK_BLOCKED;
-        at = seen.to;
-        long long lane = 0;
-        if (seen.goalTrigger || (onLane(dx != 0 ? at.x() : at.y(), lane) && (!startOnLane || lane != startLane))) {
-            to = at;
-            return seen.goalTrigger ? WALK_ONTO_GOAL_TRIGGER : WALK_TO_LANE;
-        }
-    }
-    return WALK_BLOCKED;
-}
-
-struct Waypoint {
-    Spot at;
-    int direction;  // the arrow that walks to it from the waypoint before
-};
-
-struct Goal {
-    bool isCell;        // go: a cell; reach: an object row
-    long long x, y;     // the cell, or the object's pixel position
-    int row;
-};
-
-// The arrow of a straight step from `at` that touches the goal's object; -1 when none does.
-int touchDirection(const SearchView& view, const Spot& at, int row)
-{
-    for (int d = 0; d < 4; ++d) {
-        const StepSeen seen = tryStep(view, at, DIRECTION_STEPS[d][0], DIRECTION_STEPS[d][1]);
-        if (seen.contact == row && !seen.trigger) return d;
-    }
-    return -1;
-}
-
-bool goalMet(const SearchView& view, const Goal& goal, const Spot& at, int& touch)
-{
-    if (goal.isCell)
-        return std::llabs(at.x() - CELL_SIZE * goal.x) <= 1 && std::llabs(at.y() - CELL_SIZE * goal.y) <= 1;
-    if (std::llabs(at.x() - goal.x) > 2 * CELL_SIZE || std::llabs(at.y() - goal.y) > 2 * CELL_SIZE) return false;
-    touch = touchDirection(view, at, goal.row);
-    return touch >= 0;
-}
-
-// Steps still needed at the least, for the search's order.
-long long estimate(const Goal& goal, const Spot& at)
-{
-    if (goal.isCell)
-        return (std::max(0LL, std::llabs(at.x() - CELL_SIZE * goal.x) - 1) +
-                std::max(0LL, std::llabs(at.y() - CELL_SIZE * goal.y) - 1)) / 2;
-    return (std::max(0LL, std::llabs(at.x() - goal.x) - CELL_SIZE - 4) +
-            std::max(0LL, std::llabs(at.y() - goal.y) - CELL_SIZE - 4)) / 2;
-}
-
-// The shortest way in steps from `start` along lanes to the goal: false when there is none.
-// ontoTrigger: the way ends with the step onto a trigger on the goal cell. The search's own view
-// is put back before it returns.
-bool findWay(const Spot& start, const Goal& goal, bool moversOut, std::vector<Waypoint>& way, int& touch,
-             bool& ontoTrigger)
-{
-    SearchView view;
-    openSearch(view, moversOut, goal.isCell, goal.x, goal.y, goal.isCell ? 0 : goal.row);
-    struct Node {
-        Spot at;
-        int parent, direction;
-        long long cost;
-        bool ontoTrigger;
-    };
-    std::vector<Node> nodes{{start, -1, -1, 0, false}};
-    std::unordered_map<long long, long long> best{{spotKey(start), 0}};
-    using Entry = std::pair<long long, int>;  // cost with estimate, node
-    std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> open;
-    open.push({estimate(goal, start), 0});
-    int found = -1;
-    touch = -1;
-    while (!open.empty() && nodes.size() < MAX_SEARCH_POSITIONS) {
-        const int n = open.top().second;
-        open.pop();
-        const Node node = nodes[static_cast<size_t>(n)];
-        if (best[spotKey(node.at)] < node.cost) continue;
-        if (node.ontoTrigger || goalMet(view, goal, node.at, touch)) {
-            found = n;
-            break;
-        }
-        for (int d = 0; d < 4; ++d) {
-            Spot to{};
-            long long steps = 0;
-            const int walked = walkToLane(view, node.at, d, to, steps);
-            if (walked == WALK_BLOCKED || !searchable(to)) continue;
-            const long long cost = node.cost + steps;
-            const auto [at, isNew] = best.emplace(spotKey(to), cost);
-            if (!isNew && at->second <= cost) continue;
-            at->second = cost;
-            nodes.push_back({to, n, d, cost, walked == WALK_ONTO_GOAL_TRIGGER});
-            open.push({cost + estimate(goal, to), static_cast<int>(nodes.size() - 1)});
-        }
-    }
-    closeSearch(view);
-    way.clear();
-    if (found < 0) return false;
-    ontoTrigger = nodes[static_cast<size_t>(found)].ontoTrigger;
-    for (int n = found; nodes[static_cast<size_t>(n)].parent >= 0; n = nodes[static_cast<size_t>(n)].parent)
-        way.push_back({nodes[static_cast<size_t>(n)].at, nodes[static_cast<size_t>(n)].direction});
-    std::reverse(way.begin(), way.end());
-    return true;
-}
-
-// Where the hero stands after the next pass, which moves him by the motion his keys gave him on
-// this one.
-Spot nextHeroSpot()
-{
-    static const int32_t MOTION_STEPS[8][2] = {{0, -2}, {0, 2}, {-2, 0}, {2, 0}, {-2, -2}, {2, -2}, {-2, 2}, {2, 2}};
-    const int32_t motion = objects[PLAYER_ROW].motion;
-    const Spot now = heroSpot();
-    if (motion < 6 || motion > 13) return now;
-    SearchView view;
-    openSearch(view, false, false, 0, 0, 0);
-    const StepSeen seen = tryStep(view, now, MOTION_STEPS[motion - 6][0], MOTION_STEPS[motion - 6][1]);
-    closeSearch(view);
-    return seen.moved ? seen.to : now;
 }
 
 // ---- Running the steps ---------------------------------------------------------------------------
@@ -763,8 +602,8 @@ bool parseReplayInteger(const std::string& word, long long low, long long high, 
 
 bool isReplayStepWord(const std::string& word)
 {
-    static const char* const WORDS[] = {"wait", "press", "hold", "face", "go", "reach", "shot"};
-    return std::any_of(std::begin(WORDS), std::end(WORDS), [&](const char* w) { return word == w; });
+    return std::any_of(std::begin(STEP_PARSERS), std::end(STEP_PARSERS),
+                       [&](const StepParser& parser) { return word == parser.word; });
 }
 
 bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplayStep& step, std::string& error)
@@ -777,81 +616,10 @@ bool parseReplayStep(const std::string& line, int number, int formatVersion, Rep
     std::istringstream in(step.text);
     for (std::string w; in >> w;) words.list.push_back(w);
     const std::string first = words.next();
-    if (first == "shot") {
-        step.kind = STEP_SHOT;
-        step.path = trimLeft(step.text.substr(4));
-        if (step.path.empty()) error = "\"shot\" needs a file name";
-        return error.empty();
-    }
-    if (first == "wait") {
-        step.kind = STEP_WAIT;
-        if (!words.done() && words.list[words.at] == "until") {
-            ++words.at;
-            return parseCondition(words, step, error) && parseWithin(words, step, error);
-        }
-        long long frames = 0;
-        if (!parseReplayInteger(words.next(), 0, MAX_REPLAY_FRAME, frames)) {
-            error = "\"wait\" needs a number of frames from 0 to " + std::to_string(MAX_REPLAY_FRAME) + " or \"until\"";
-            return false;
-        }
-        step.frames = frames;
-    } else if (first == "press" || first == "hold") {
-        step.kind = first == "press" ? STEP_PRESS : STEP_HOLD;
-        const std::string key = words.next();
-        step.key = replayKeyCode(key, formatVersion);
-        if (step.key < 0) {
-            error = "unknown key \"" + key + "\"";
-            return false;
-        }
-        if (step.kind == STEP_PRESS && !words.done()) {
-            if (words.next() != "until") {
-                error = "only \"until\" may follow the key of \"press\"";
-                return false;
-            }
-            return parseCondition(words, step, error) && parseWithin(words, step, error);
-        }
-        if (step.kind == STEP_HOLD) {
-            long long frames = 0;
-            if (!parseReplayInteger(words.next(), 1, MAX_REPLAY_FRAME, frames)) {
-                error = "\"hold\" needs a key and a number of frames from " + FRAMES_RANGE;
-                return false;
-            }
-            step.frames = frames;
-        }
-    } else if (first == "face") {
-        step.kind = STEP_FACE;
-        const std::string word = words.next();
-        step.key = -1;
-        for (int d = 0; d < 4; ++d)
-            if (word == DIRECTION_WORDS[d]) step.key = ARROWS[d];
-        if (step.key < 0) {
-            error = "\"face\" needs up, down, left or right";
-            return false;
-        }
-    } else if (first == "go") {
-        step.kind = STEP_GO;
-        if (!readNumber(words, 0, MAP_DIMENSION - 1, step.x) || !readNumber(words, 0, MAP_DIMENSION - 1, step.y)) {
-            error = "\"go\" needs a cell: two numbers from " + CELL_RANGE;
-            return false;
-        }
-        return parseWithin(words, step, error);
-    } else if (first == "reach") {
-        step.kind = STEP_REACH;
-        if (!readNumber(words, FIRST_SCANNED_ROW, LAST_SCANNED_ROW, step.x)) {
-            error = "\"reach\" needs an object row from " + std::to_string(FIRST_SCANNED_ROW) + " to " +
-                    std::to_string(LAST_SCANNED_ROW);
-            return false;
-        }
-        return parseWithin(words, step, error);
-    } else {
-        error = "unknown step \"" + first + "\"";
-        return false;
-    }
-    if (!words.done()) {
-        error = "unexpected \"" + words.next() + "\"";
-        return false;
-    }
-    return true;
+    for (const StepParser& parser : STEP_PARSERS)
+        if (first == parser.word) return parser.parse(words, formatVersion, step, error);
+    error = "unknown step \"" + first + "\"";
+    return false;
 }
 
 void pushReplayKey(int code, bool down)
