@@ -66,11 +66,16 @@ int replayGame(const ReplayOptions& options);
 //                        that pass.
 //   go X Y               the hero (object row 1) walks to cell X, Y of the map with the arrow keys,
 //                        on the shortest way the game's own collision allows: tiles above the last
-//                        walkable one and solid objects block; he turns only on lines every half cell,
-//                        and steps on no trigger except one on the goal cell. He is at the cell when
-//                        his pixel position is within 1 pixel of (40 X, 40 Y) on both axes and he
-//                        has stopped. When walkers close every way, he waits for them and finds
-//                        the way again; so he does when he stops making progress.
+//                        walkable one and solid objects block, and he turns only on lines every half
+//                        cell. He steps on no trigger but those he would overlap standing on the goal
+//                        cell (a door there): the step is done when he is at the cell (his pixel
+//                        position within 1 pixel of (40 X, 40 Y) on both axes) and has stopped, or
+//                        when his last step has set such a trigger off (one that changes the map
+//                        ends the step at once). The collision looks at the row above (the column
+//                        left) when an offset reaches 0, so a cell right below (right of) a wall is
+//                        never stood on exactly: only a trigger there makes it a goal. When walkers
+//                        close every way he waits for them, and when he stops making progress he
+//                        finds the way again.
 //   reach ROW            the hero walks until he touches object ROW (rows -100 to 140) of the map,
 //                        so that space would run its entry: to a place beside it from which one
 //                        straight step touches it, then that step (an arrow for one pass). The way
@@ -91,9 +96,11 @@ int replayGame(const ReplayOptions& options);
 // frames after it began; without it the bound is 20000 frames. go and reach move the hero only on
 // frames of the walking view; while a script runs (a door, a talk), his keys stay up. A go whose
 // map changes under him is done when a trigger stood on its goal cell (he went through the door)
-// or he stands at the goal; otherwise it fails, and so does a reach. A go that finds no way even
-// with every walker out of it fails at once: "line 12: go 14 6: the hero at (3, 4) on map 1 has
-// no path to (14, 6)" (the hero's nearest cell). A step that times out says what was seen:
-// "line 30: wait until flag 5 = 1: not reached in 20000 frames (flag 5 is 0)".
+// or he stands at the goal; otherwise it fails, and so does a reach. A go or reach that finds no
+// way even with every walker out of it (or none among the first 100000 places it looks at) fails
+// at once: "line 12: go 14 6: the hero at (3, 4) on map 1 has no path to (14, 6)" (the hero's
+// nearest cell). A step that times out says what was seen: "line 30: wait until flag 5 = 1: not
+// reached in 20000 frames (flag 5 is 0)". A failing step ends the replay with exit code 4, its
+// message on standard error after "oath: FILE: ".
 // With steps, the replay ends once the last step is done and one frame after the last frame line;
 // an "end F" line still ends it at F, and a step not done by then fails.
