@@ -69,11 +69,10 @@ int replayGame(const ReplayOptions& options);
 //                        walkable one and solid objects block, and he turns only on lines every half
 //                        cell. He steps on no trigger but those he would overlap standing on the goal
 //                        cell (a door there): the step is done when he is at the cell (his pixel
-//                        position within 1 pixel of (40 X, 40 Y) on both axes) and has stopped, or
+//                        position within 2 pixels of (40 X, 40 Y) on both axes, as a walker stops
+//                        2 pixels short of a wall above or to the left of him) and has stopped, or
 //                        when his last step has set such a trigger off (one that changes the map
-//                        ends the step at once). The collision looks at the row above (the column
-//                        left) when an offset reaches 0, so a cell right below (right of) a wall is
-//                        never stood on exactly: only a trigger there makes it a goal. When walkers
+//                        ends the step at once). When walkers
 //                        close every way he waits for them, and when he stops making progress he
 //                        finds the way again.
 //   reach ROW            the hero walks until he touches object ROW (rows -100 to 140) of the map,

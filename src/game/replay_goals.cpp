@@ -259,7 +259,7 @@ long long nearestCell(long long pixel)
 
 bool heroAtCell(long long x, long long y)
 {
-    return std::llabs(heroX() - CELL_SIZE * x) <= 1 && std::llabs(heroY() - CELL_SIZE * y) <= 1;
+    return std::llabs(heroX() - CELL_SIZE * x) <= AT_CELL_PIXELS && std::llabs(heroY() - CELL_SIZE * y) <= AT_CELL_PIXELS;
 }
 
 std::string heroWhere()

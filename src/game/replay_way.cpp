@@ -121,9 +121,9 @@ bool onLane(long long v, long long& lane)
 
 enum LaneWalk { WALK_BLOCKED, WALK_TO_LANE, WALK_ONTO_GOAL_TRIGGER };
 
-// A straight walk in one direction to the next lane across it, or onto a trigger on the goal cell
-// (which the real step sets off); blocked when a tile or an object stops it or it would step on
-// another trigger.
+// A straight walk in one direction to the next lane across it, to where a tile or an object stops
+// it, or onto a trigger on the goal cell (which the real step sets off); blocked when it cannot
+// take a step or it would step on another trigger.
 int walkToLane(const SearchView& view, const Spot& from, int direction, Spot& to, long long& steps)
 {
     const int32_t dx = DIRECTION_STEPS[direction][0], dy = DIRECTION_STEPS[direction][1];
@@ -132,6 +132,12 @@ int walkToLane(const SearchView& view, const Spot& from, int direction, Spot& to
     Spot at = from;
     for (steps = 1; steps <= LANE + 2; ++steps) {
         const StepSeen seen = tryStep(view, at, dx, dy);
+        // Stopped by a tile or an object after some steps: where he stands is a place to turn
+        // too (a walker stops 2 pixels short of a wall above or to the left, off every lane).
+        if (!seen.moved && !seen.trigger && steps > 1) {
+            to = at;
+            return WALK_TO_LANE;
+        }
         if (!seen.moved || seen.trigger) return WALK_BLOCKED;
         at = seen.to;
         long long lane = 0;
@@ -156,7 +162,7 @@ int touchDirection(const SearchView& view, const Spot& at, int row)
 bool goalMet(const SearchView& view, const Goal& goal, const Spot& at, int& touch)
 {
     if (goal.isCell)
-        return std::llabs(at.x() - CELL_SIZE * goal.x) <= 1 && std::llabs(at.y() - CELL_SIZE * goal.y) <= 1;
+        return std::llabs(at.x() - CELL_SIZE * goal.x) <= AT_CELL_PIXELS && std::llabs(at.y() - CELL_SIZE * goal.y) <= AT_CELL_PIXELS;
     if (std::llabs(at.x() - goal.x) > 2 * CELL_SIZE || std::llabs(at.y() - goal.y) > 2 * CELL_SIZE) return false;
     touch = touchDirection(view, at, goal.row);
     return touch >= 0;
@@ -166,8 +172,8 @@ bool goalMet(const SearchView& view, const Goal& goal, const Spot& at, int& touc
 long long estimate(const Goal& goal, const Spot& at)
 {
     if (goal.isCell)
-        return (std::max(0LL, std::llabs(at.x() - CELL_SIZE * goal.x) - 1) +
-                std::max(0LL, std::llabs(at.y() - CELL_SIZE * goal.y) - 1)) / 2;
+        return (std::max(0LL, std::llabs(at.x() - CELL_SIZE * goal.x) - AT_CELL_PIXELS) +
+                std::max(0LL, std::llabs(at.y() - CELL_SIZE * goal.y) - AT_CELL_PIXELS)) / 2;
     return (std::max(0LL, std::llabs(at.x() - goal.x) - CELL_SIZE - 4) +
             std::max(0LL, std::llabs(at.y() - goal.y) - CELL_SIZE - 4)) / 2;
 }

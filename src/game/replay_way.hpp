@@ -12,6 +12,9 @@ constexpr int FIRST_SCANNED_ROW = -100;
 constexpr int LAST_SCANNED_ROW = 140;
 // A lane every LANE pixels across each axis: a walk stops and turns only on one (within a pixel).
 constexpr long long LANE = CELL_SIZE / 2;
+// How near the hero must stand to a cell's corner to be at the cell: a walker stops 2 pixels
+// short of a wall above or to the left of him, so the cell right below (right of) a wall counts.
+constexpr long long AT_CELL_PIXELS = 2;
 // The arrows' steps: up, down, left, right.
 constexpr int32_t DIRECTION_STEPS[4][2] = {{0, -2}, {0, 2}, {-2, 0}, {2, 0}};
 

@@ -120,6 +120,17 @@ TEST_F(ReplayGoalTest, AWalkToAPersonAndATalkStillArriveWhenThePersonAndAnObstac
     EXPECT_TRUE(pixelX(hero) != firstX || pixelY(hero) != firstY);
 }
 
+TEST_F(ReplayGoalTest, AWalkToTheCellBelowAWallEndsWhereTheWallStopsTheHero)
+{
+    // Cell (14, 6) is right below the elder's door, in the wall of his house: a walker stops
+    // 2 pixels short of a wall above him, and that is where a player stands to use the door.
+    OathRun run{};
+    ASSERT_TRUE(replayToState("oath replay 2\nseed 3\nwait until idle\ngo 14 6\n", run))
+        << run.exitCode << ": " << run.said;
+    EXPECT_EQ(pixelX(objects[PLAYER_ROW]), 14 * 40);
+    EXPECT_EQ(pixelY(objects[PLAYER_ROW]), 6 * 40 + 2);
+}
+
 struct FailingSteps {
     const char* name;
     const char* steps;
