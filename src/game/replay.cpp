@@ -1,13 +1,4 @@
-// The recording's format, one line each, frames counted as presentFrame counts them:
-//   oath replay 1
-//   seed N               the generator's seed at start-up
-//   F key down|up CODE   a key (SDL key code) pressed or released after frame F
-//   F button down|up N   a mouse button
-//   F motion DX DY       a mouse movement
-//   end F                the game ended after frame F
-// Lines starting with '#' and blank lines are notes. A file written by hand may name keys by
-// their names ("space", "return", "escape", "backspace", "tab", "up", "down", "left", "right") or
-// as the character they type ("`", "a") instead of codes.
+// Recording a game's input and playing it back (the format: game/replay.hpp). Called by main.
 #include "game/replay.hpp"
 
 #include <SDL.h>
@@ -25,6 +16,7 @@
 
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "game/replay_goals.hpp"
 #include "game/shutdown.hpp"
 #include "game/startup.hpp"
 #include "menu/save_file.hpp"
@@ -34,15 +26,18 @@
 
 namespace {
 
-constexpr const char* REPLAY_HEADER = "oath replay 1";
+// The header the recorder writes, and the one of recordings from before keys were written by
+// name or character (a lone digit there may be a code).
+constexpr const char* REPLAY_HEADER = "oath replay 2";
+constexpr const char* FIRST_REPLAY_HEADER = "oath replay 1";
 
-// The exit code of a replay that ended before its end frame.
+// The exit codes of a replay that ended before its end, and of one whose goal step failed.
 constexpr int REPLAY_ENDED_EARLY = 3;
+constexpr int REPLAY_STEP_FAILED = 4;
 
-// The bounds of what a recording may hold. A frame beyond MAX_REPLAY_FRAME (more than six months
-// at 60 frames a second) is no frame of a session; a line longer than MAX_RECORDING_LINE is none
-// of the format's; a file beyond MAX_RECORDING_BYTES (over a million events) is no recording.
-constexpr long long MAX_REPLAY_FRAME = 1000000000;
+// The bounds of what a recording may hold. A frame beyond MAX_REPLAY_FRAME is no frame of a
+// session; a line longer than MAX_RECORDING_LINE is none of the format's; a file beyond
+// MAX_RECORDING_BYTES (over a million events) is no recording.
 constexpr size_t MAX_RECORDING_LINE = 1024;
 constexpr long long MAX_RECORDING_BYTES = 64LL * 1024 * 1024;
 // The data the replay's private copy of the save folder may take: far more than the slots of a
@@ -68,6 +63,11 @@ bool recordingFailed = false;
 std::vector<ReplayEvent> events;
 size_t nextEvent = 0;
 long long endFrame = 0;
+bool endGiven = false;            // the recording has an "end" line
+int formatVersion = 2;            // 1 for a recording headed "oath replay 1"
+std::vector<ReplayStep> steps;    // the goal steps, in their order
+bool stepsDone = false;
+std::string stepFailure;          // the message of the goal step that failed; empty while none did
 ReplayOptions replay;
 // The replay's own folder under the system's temporary folder; its "save" is the game's slots.
 std::string privateRoot;
@@ -112,8 +112,8 @@ void recordEvent(const SDL_Event& event)
     switch (event.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
-        std::snprintf(line, sizeof line, "%lld key %s %d\n", frame, event.type == SDL_KEYDOWN ? "down" : "up",
-                      static_cast<int>(event.key.keysym.sym));
+        std::snprintf(line, sizeof line, "%lld key %s %s\n", frame, event.type == SDL_KEYDOWN ? "down" : "up",
+                      replayKeyWord(static_cast<int>(event.key.keysym.sym)).c_str());
         break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -148,17 +148,6 @@ void endRecording(int code)
     }
 }
 
-struct KeyName {
-    const char* name;
-    int code;
-};
-
-// The keys the game reads, by the names SDL gives them; any other key by its code, or a
-// printable character by itself.
-const KeyName KEY_NAMES[] = {{"space", SDLK_SPACE},   {"return", SDLK_RETURN},       {"escape", SDLK_ESCAPE},
-                             {"backspace", SDLK_BACKSPACE}, {"tab", SDLK_TAB},      {"up", SDLK_UP},
-                             {"down", SDLK_DOWN},     {"left", SDLK_LEFT},           {"right", SDLK_RIGHT}};
-
 // A word that is written as a decimal integer: an optional sign, then digits only.
 bool isInteger(const std::string& word)
 {
@@ -167,26 +156,6 @@ bool isInteger(const std::string& word)
     for (; i < word.size(); ++i)
         if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
     return true;
-}
-
-// A decimal integer from low to high; false for any other word, a number beyond them included.
-bool parseInteger(const std::string& word, long long low, long long high, long long& value)
-{
-    if (!isInteger(word)) return false;
-    errno = 0;
-    value = std::strtoll(word.c_str(), nullptr, 10);
-    return errno == 0 && value >= low && value <= high;
-}
-
-// A key by its name or its code; -1 when it is neither.
-int keyCode(const std::string& word)
-{
-    long long code = 0;
-    if (isInteger(word)) return parseInteger(word, 0, SDLK_LAST - 1, code) ? static_cast<int>(code) : -1;
-    for (const KeyName& key : KEY_NAMES)
-        if (word == key.name) return key.code;
-    if (word.size() == 1 && word[0] > ' ' && word[0] < 127) return std::tolower(static_cast<unsigned char>(word[0]));
-    return -1;
 }
 
 const std::string FRAME_RANGE = "0 to " + std::to_string(MAX_REPLAY_FRAME);
@@ -201,7 +170,8 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
     words >> first >> second;
     const std::string where = "line " + std::to_string(number) + ": ";
     if (!headerSeen) {
-        if (line != REPLAY_HEADER) {
+        formatVersion = line == FIRST_REPLAY_HEADER ? 1 : 2;
+        if (line != REPLAY_HEADER && line != FIRST_REPLAY_HEADER) {
             error = where + "not a recording (it starts with \"" + std::string(REPLAY_HEADER) + "\")";
             return false;
         }
@@ -210,7 +180,7 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
     }
     if (first == "seed") {
         long long seed = 0;
-        if (!parseInteger(second, LLONG_MIN, LLONG_MAX, seed)) {
+        if (!parseReplayInteger(second, LLONG_MIN, LLONG_MAX, seed)) {
             error = where + "\"seed\" needs a number";
             return false;
         }
@@ -219,18 +189,29 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
         return true;
     }
     if (first == "end") {
-        if (!parseInteger(second, 0, MAX_REPLAY_FRAME, endFrame)) {
+        if (!parseReplayInteger(second, 0, MAX_REPLAY_FRAME, endFrame)) {
             error = where + "\"end\" needs a frame number from " + FRAME_RANGE;
             return false;
         }
+        endGiven = true;
+        return true;
+    }
+    if (isReplayStepWord(first)) {
+        ReplayStep step;
+        if (!parseReplayStep(line, number, formatVersion, step, error)) {
+            error = where + error;
+            return false;
+        }
+        steps.push_back(step);
         return true;
     }
     ReplayEvent event{};
     if (!isInteger(first)) {
-        error = where + "a frame number or \"seed\" or \"end\" must start the line";
+        error = where + "a frame number, \"seed\", \"end\" or a step (wait, press, hold, face, go, reach, shot) "
+                        "must start the line";
         return false;
     }
-    if (!parseInteger(first, 0, MAX_REPLAY_FRAME, event.frame)) {
+    if (!parseReplayInteger(first, 0, MAX_REPLAY_FRAME, event.frame)) {
         error = where + "the frame " + first + " is not from " + FRAME_RANGE;
         return false;
     }
@@ -238,7 +219,7 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
         std::string dx, dy;
         long long x = 0, y = 0;
         event.kind = REPLAY_MOTION;
-        if (!(words >> dx >> dy) || !parseInteger(dx, -32768, 32767, x) || !parseInteger(dy, -32768, 32767, y)) {
+        if (!(words >> dx >> dy) || !parseReplayInteger(dx, -32768, 32767, x) || !parseReplayInteger(dy, -32768, 32767, y)) {
             error = where + "motion needs two numbers from -32768 to 32767";
             return false;
         }
@@ -256,8 +237,8 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
             return false;
         }
         long long button = 0;
-        if (event.kind == REPLAY_KEY) event.a = keyCode(rest);
-        else event.a = parseInteger(rest, 1, 255, button) ? static_cast<int>(button) : -1;
+        if (event.kind == REPLAY_KEY) event.a = replayKeyCode(rest, formatVersion);
+        else event.a = parseReplayInteger(rest, 1, 255, button) ? static_cast<int>(button) : -1;
         if (event.a < 0) {
             error = where + "unknown " + second + " \"" + rest + "\"";
             return false;
@@ -338,7 +319,9 @@ bool readRecording(const std::string& path, std::string& error)
         error = path + ": empty file";
         return false;
     }
-    if (endFrame <= 0) endFrame = (events.empty() ? 0 : events.back().frame) + 1;
+    // Without an end line the replay ends one frame after its last frame line, or with goal steps
+    // once they are done too (see replayFrame).
+    if (!endGiven) endFrame = (events.empty() ? 0 : events.back().frame) + 1;
     return true;
 }
 
@@ -346,11 +329,7 @@ void pushRecorded(const ReplayEvent& recorded)
 {
     SDL_Event event{};
     switch (recorded.kind) {
-    case REPLAY_KEY:
-        event.type = recorded.down ? SDL_KEYDOWN : SDL_KEYUP;
-        event.key.state = recorded.down ? SDL_PRESSED : SDL_RELEASED;
-        event.key.keysym.sym = static_cast<SDLKey>(recorded.a);
-        break;
+    case REPLAY_KEY: pushReplayKey(recorded.a, recorded.down); return;
     case REPLAY_BUTTON:
         event.type = recorded.down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
         event.button.state = recorded.down ? SDL_PRESSED : SDL_RELEASED;
@@ -372,17 +351,33 @@ void writeShot(const std::string& path)
     outputFailed = true;
 }
 
-// After each presented frame: its screenshots, the events that came after it, and the end.
+// A goal step failed or was not done by the end frame: the replay ends with REPLAY_STEP_FAILED.
+void failStep(const std::string& message)
+{
+    stepFailure = message;
+    shutdownGame();
+}
+
+// After each presented frame: its screenshots, the events that came after it, the goal steps,
+// and the end.
 void replayFrame(long long frame)
 {
     for (const ReplayShot& shot : replay.shots)
         if (shot.frame == frame) writeShot(shot.path);
     while (nextEvent < events.size() && events[nextEvent].frame <= frame) pushRecorded(events[nextEvent++]);
-    if (frame < endFrame) return;
+    if (!stepsDone) {
+        std::string failure;
+        const int state = runReplaySteps(frame, failure);
+        if (state == STEPS_FAILED) failStep(failure);
+        stepsDone = state == STEPS_DONE;
+    }
+    if (endGiven && frame >= endFrame && !stepsDone)
+        failStep(unfinishedReplayStep() + ": not done by the end frame " + std::to_string(endFrame));
+    if (frame < endFrame || !stepsDone) return;
     for (const ReplayShot& shot : replay.shots)
         if (shot.frame > frame) {
             std::fprintf(stderr, "oath: no screenshot %s: frame %lld comes after the recording's end, frame %lld\n",
-                         shot.path.c_str(), shot.frame, endFrame);
+                         shot.path.c_str(), shot.frame, frame);
             outputFailed = true;
         }
     if (!replay.finalSavePath.empty() && !writeSaveFile(replay.finalSavePath)) {
@@ -407,15 +402,23 @@ const char* earlyEndReason(int code)
 
 // Every end of a replay comes through platformExit, which calls this first. The private slots go
 // in any case. A replay that reached its end frame ends with 0, or 1 when a screenshot or the final
-// state could not be written; one that ended before it says so and ends with REPLAY_ENDED_EARLY.
-// It writes no final state: the state at an unplanned end is not the one the recording promises.
+// state could not be written; one that ended before it says so and ends with REPLAY_ENDED_EARLY;
+// one whose goal step failed says the step's message and ends with REPLAY_STEP_FAILED. Neither
+// writes a final state: the state at an unplanned end is not the one the recording promises.
 void endReplay(int code)
 {
     removePrivateFolder(privateRoot);
     privateRoot.clear();
     platform.saveFolder.clear();
     int exitCode = code;
-    if (!reachedEnd) {
+    if (!stepFailure.empty()) {
+        std::fprintf(stderr, "oath: %s: %s\n", replay.inputPath.c_str(), stepFailure.c_str());
+        exitCode = REPLAY_STEP_FAILED;
+    } else if (!reachedEnd && !stepsDone) {
+        std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end (its step at %s): %s\n",
+                     platform.framesPresented, unfinishedReplayStep().c_str(), earlyEndReason(code));
+        exitCode = REPLAY_ENDED_EARLY;
+    } else if (!reachedEnd) {
         std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end frame %lld: %s\n",
                      platform.framesPresented, endFrame, earlyEndReason(code));
         exitCode = REPLAY_ENDED_EARLY;
@@ -460,7 +463,7 @@ int parseReplayArguments(int argc, char** argv, ReplayOptions& options)
         const std::string option = argv[i];
         if (option == "--shot" && i + 2 < argc) {
             long long frame = 0;
-            if (!parseInteger(argv[i + 1], 0, MAX_REPLAY_FRAME, frame)) {
+            if (!parseReplayInteger(argv[i + 1], 0, MAX_REPLAY_FRAME, frame)) {
                 std::fprintf(stderr, "oath: %s is not a frame number from %s\n", argv[i + 1], FRAME_RANGE.c_str());
                 return 2;
             }
@@ -503,6 +506,10 @@ int replayGame(const ReplayOptions& options)
     events.clear();
     nextEvent = 0;
     endFrame = 0;
+    endGiven = false;
+    formatVersion = 2;
+    steps.clear();
+    stepFailure.clear();
     reachedEnd = outputFailed = false;
     platform.seedGiven = true;
     platform.seed = 0;
@@ -519,6 +526,8 @@ int replayGame(const ReplayOptions& options)
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setVirtualClock(true, 1000);
+    startReplaySteps(steps, writeShot);
+    stepsDone = steps.empty();
     platform.frameObserver = replayFrame;
     platform.exitObserver = endReplay;
     startGame();

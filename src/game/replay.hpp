@@ -29,8 +29,77 @@ int parseReplayArguments(int argc, char** argv, ReplayOptions& options);
 int recordGame(const std::string& path);
 
 // Plays the file back on a private copy of the game folder's slots, which is removed at the end:
-// the player's slots are never written. Ends the game at its end frame with exit code 0 (1 when a
+// the player's slots are never written. Ends the game at its end with exit code 0 (1 when a
 // screenshot or the final state could not be written); 2 for a file that cannot be read or is
-// not a recording (not a plain file, larger than its bound, a frame out of range); 3, said on
-// standard error and without a final state, when the game ends before the end frame.
+// not a recording (not a plain file, larger than its bound, a frame out of range, a step that is
+// not the format's); 3, said on standard error and without a final state, when the game ends
+// before the end; 4, with the failing step's message on standard error and without a final
+// state, when a goal step fails.
 int replayGame(const ReplayOptions& options);
+
+// The recording's format, one line each, frames counted as presentFrame counts them:
+//   oath replay 2
+//   seed N               the generator's seed at start-up
+//   F key down|up KEY    a key pressed or released after frame F
+//   F button down|up N   a mouse button
+//   F motion DX DY       a mouse movement
+//   end F                the game ended after frame F
+// Lines starting with '#' and blank lines are notes.
+//
+// A KEY is a name ("space", "return", "escape", "backspace", "tab", "up", "down", "left",
+// "right", "delete", "insert", "home", "end", "pageup", "pagedown", "enter" (the keypad's),
+// "lshift", "rshift", "lctrl", "rctrl", "lalt", "ralt", "capslock", "f1" to "f12"); or one
+// character, the key that types it ("a", "`", "1": a digit is the digit's key); or an SDL key code
+// of at least two digits ("08" is backspace, "275" the right arrow). The recorder writes a name,
+// else the character, else the code. A recording headed "oath replay 1" (written before keys had
+// names) reads the same, except that a lone "8" or "9" there is the code: backspace or tab.
+//
+// Goal steps are the lines that start with no frame number. They run one after another, the first
+// after the first presented frame; each pushes key events as the key lines do (frame lines go on
+// at their own frames meanwhile) and ends when its goal is met, and the next starts on that frame:
+//   wait N               N frames pass.
+//   press KEY            the key goes down, is held 2 frames and goes up; the step ends one frame
+//                        later, so that the game sees it up (two presses of a key are two).
+//   hold KEY N           the key is held N frames and goes up; the step ends one frame later.
+//   face up|down|left|right   the arrow for one pass: the hero turns and steps 2 pixels, or is
+//                        blocked and so touches what is in front of him. Ends on the frame after
+//                        that pass.
+//   go X Y               the hero (object row 1) walks to cell X, Y of the map with the arrow keys,
+//                        on the shortest way the game's own collision allows: tiles above the last
+//                        walkable one and solid objects block, and he turns only on lines every half
+//                        cell. He steps on no trigger but those he would overlap standing on the goal
+//                        cell (a door there): the step is done when he is at the cell (his pixel
+//                        position within 2 pixels of (40 X, 40 Y) on both axes, as a walker stops
+//                        2 pixels short of a wall above or to the left of him) and has stopped, or
+//                        when his last step has set such a trigger off (one that changes the map
+//                        ends the step at once). When walkers
+//                        close every way he waits for them, and when he stops making progress he
+//                        finds the way again.
+//   reach ROW            the hero walks until he touches object ROW (rows -100 to 140) of the map,
+//                        so that space would run its entry: to a place beside it from which one
+//                        straight step touches it, then that step (an arrow for one pass). The way
+//                        is found again when the object moves. A trigger, an empty row or a
+//                        follower cannot be touched: the step fails.
+//   STEP until COND      for "press KEY until COND" (the key pressed as above every 10 frames until
+//                        COND holds, at least once; the condition is first read on the frame after
+//                        the first press) and "wait until COND" (read from the step's first frame).
+//   shot FILE.bmp        a screenshot of the frame just presented, as --shot writes it.
+// Conditions:
+//   idle                 the walking view: no script entry running, no battle (they run inside
+//                        entries), no menu or console open (the walking pass after one closes
+//                        counts from the next frame).
+//   flag N = V           flag N reads V, as `if` reads it: 1 when set, 0 when clear.
+//   map M                the current map is M.
+//   at X Y               the hero is at cell X, Y, as for go.
+// "within F" after a go, a reach or an until makes the step fail when its goal is not met F
+// frames after it began; without it the bound is 20000 frames. go and reach move the hero only on
+// frames of the walking view; while a script runs (a door, a talk), his keys stay up. A go whose
+// map changes under him is done when a trigger stood on its goal cell (he went through the door)
+// or he stands at the goal; otherwise it fails, and so does a reach. A go or reach that finds no
+// way even with every walker out of it (or none among the first 100000 places it looks at) fails
+// at once: "line 12: go 14 6: the hero at (3, 4) on map 1 has no path to (14, 6)" (the hero's
+// nearest cell). A step that times out says what was seen: "line 30: wait until flag 5 = 1: not
+// reached in 20000 frames (flag 5 is 0)". A failing step ends the replay with exit code 4, its
+// message on standard error after "oath: FILE: ".
+// With steps, the replay ends once the last step is done and one frame after the last frame line;
+// an "end F" line still ends it at F, and a step not done by then fails.

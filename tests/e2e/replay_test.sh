@@ -47,10 +47,10 @@ kill -TERM "$GAME_PID"
 wait_game_exit 120
 [ "$GAME_CODE" = 0 ] || fail "the recording game ended with code $GAME_CODE"
 
-head -n1 "$recording" | grep -qx 'oath replay 1' || fail "the recording has no header: $(head -n3 "$recording")"
+head -n1 "$recording" | grep -qx 'oath replay 2' || fail "the recording has no header: $(head -n3 "$recording")"
 grep -q '^seed -\?[0-9]*$' "$recording" || fail "the recording has no seed"
-grep -q '^[0-9]* key down 275$' "$recording" || fail "the recording has no right arrow: $(cat "$recording")"
-grep -q '^[0-9]* key down 32$' "$recording" || fail "the recording has no space"
+grep -q '^[0-9]* key down right$' "$recording" || fail "the recording has no right arrow: $(cat "$recording")"
+grep -q '^[0-9]* key down space$' "$recording" || fail "the recording has no space"
 grep -q '^end [0-9]*$' "$recording" || fail "the recording has no end line"
 echo "ok: the session was recorded ($(grep -c key "$recording") key events, $(tail -n1 "$recording"))"
 

@@ -22,6 +22,7 @@
 #include "core/state.hpp"
 #include "game/replay.hpp"
 #include "menu/save_file.hpp"
+#include "script/flags.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {
@@ -158,9 +159,9 @@ TEST_F(ReplayTest, ARecordedSessionPlaysBackToItsStatesTwiceTheSame)
     recordUntil(760, "session.rec");
 
     const std::string recording = readFile("session.rec");
-    EXPECT_EQ(recording.rfind("oath replay 1\nseed ", 0), 0u) << recording;
-    EXPECT_NE(recording.find("\n300 key down 275\n"), std::string::npos) << recording;
-    EXPECT_NE(recording.find("\n340 key up 275\n"), std::string::npos) << recording;
+    EXPECT_EQ(recording.rfind("oath replay 2\nseed ", 0), 0u) << recording;
+    EXPECT_NE(recording.find("\n300 key down right\n"), std::string::npos) << recording;
+    EXPECT_NE(recording.find("\n340 key up right\n"), std::string::npos) << recording;
     EXPECT_NE(recording.find("\nend 760\n"), std::string::npos) << recording;
     // The recording plays on the player's own slots: the talk's autosave, made at the moment
     // space reached the boy, is in the game folder.
@@ -180,6 +181,35 @@ TEST_F(ReplayTest, ARecordedSessionPlaysBackToItsStatesTwiceTheSame)
     writeFile("idle.rec", "oath replay 1\n" + recording.substr(14, recording.find('\n', 14) - 14 + 1) + "end 760\n");
     replay("idle.rec", gameDir + "/idle.sav");
     EXPECT_NE(readFile("idle.sav"), first);
+}
+
+TEST_F(ReplayTest, DigitsTypedAtTheConsoleAreRecordedAsDigitsAndReplayToTheSameState)
+{
+    // The console opened with backquote runs "bool 6 = 1" and closes.
+    const std::string line = "bool 6 = 1";
+    long long frame = 300;
+    tapKeyAt(frame, '`', 2);
+    frame += 6;
+    for (char c : line) {
+        tapKeyAt(frame, static_cast<unsigned char>(c));
+        frame += 3;
+    }
+    tapKeyAt(frame, SDLK_RETURN);
+    tapKeyAt(frame + 6, '`');
+    sessionStatePath = gameDir + "/typed.sav";
+    recordUntil(frame + 60, "typed.rec");
+
+    const std::string recording = readFile("typed.rec");
+    for (const char* written : {" key down `\n", " key down b\n", " key down 6\n", " key down =\n", " key down 1\n",
+                                " key up 1\n", " key down space\n", " key down return\n"})
+        EXPECT_NE(recording.find(written), std::string::npos) << written << " is not in\n" << recording;
+    replay("typed.rec", gameDir + "/replayed.sav");
+    const std::string replayed = readFile("replayed.sav");
+    ASSERT_EQ(replayed.size(), 130942u);
+    EXPECT_TRUE(replayed == readFile("typed.sav")) << "the replay ends in another state than the session";
+    std::filesystem::copy_file(gameDir + "/replayed.sav", gameDir + "/save/save5.sav");
+    ASSERT_TRUE(loadGame(5));
+    EXPECT_NE(testFlag(6), 0) << "the typed line did not run";
 }
 
 TEST_F(ReplayTest, KeysWrittenByNameAndNotesPlayAsCodesDo)
@@ -384,9 +414,9 @@ TEST_F(ReplayTest, ARecordingCutByTheFileSizeLimitEndsOnItsLastWholeLine)
         at = next + 1;
         ++lines;
         SCOPED_TRACE(line);
-        if (lines == 1) EXPECT_EQ(line, "oath replay 1");
+        if (lines == 1) EXPECT_EQ(line, "oath replay 2");
         else if (lines == 2) EXPECT_EQ(line.rfind("seed ", 0), 0u);
-        else EXPECT_TRUE(line.ends_with(" key down 122") || line.ends_with(" key up 122"));
+        else EXPECT_TRUE(line.ends_with(" key down z") || line.ends_with(" key up z"));
     }
     // And it replays: the cut file is a recording.
     EXPECT_EQ(replayFile("cut.rec", "", 600).exitCode, 0);

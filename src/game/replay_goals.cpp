@@ -1,0 +1,681 @@
+// Goal steps of a recording and the key words of its lines. The steps run one after another from
+// the replay's frame observer: each pushes key events as a recorded key line does and ends when
+// its goal is met. Walking steps follow the way game/replay_way finds with the game's collision.
+#include "game/replay_goals.hpp"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "core/state.hpp"
+#include "core/text.hpp"
+#include "script/flags.hpp"
+#include "game/replay_way.hpp"
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    int code;
+};
+
+// The keys by the names a recording gives them; any other key by its character or its code.
+const KeyName KEY_NAMES[] = {
+    {"space", SDLK_SPACE},       {"return", SDLK_RETURN},   {"escape", SDLK_ESCAPE}, {"backspace", SDLK_BACKSPACE},
+    {"tab", SDLK_TAB},           {"up", SDLK_UP},           {"down", SDLK_DOWN},     {"left", SDLK_LEFT},
+    {"right", SDLK_RIGHT},       {"delete", SDLK_DELETE},   {"insert", SDLK_INSERT}, {"home", SDLK_HOME},
+    {"end", SDLK_END},           {"pageup", SDLK_PAGEUP},   {"pagedown", SDLK_PAGEDOWN},
+    {"enter", SDLK_KP_ENTER},    {"lshift", SDLK_LSHIFT},   {"rshift", SDLK_RSHIFT}, {"lctrl", SDLK_LCTRL},
+    {"rctrl", SDLK_RCTRL},       {"lalt", SDLK_LALT},       {"ralt", SDLK_RALT},     {"capslock", SDLK_CAPSLOCK},
+    {"f1", SDLK_F1},             {"f2", SDLK_F2},           {"f3", SDLK_F3},         {"f4", SDLK_F4},
+    {"f5", SDLK_F5},             {"f6", SDLK_F6},           {"f7", SDLK_F7},         {"f8", SDLK_F8},
+    {"f9", SDLK_F9},             {"f10", SDLK_F10},         {"f11", SDLK_F11},       {"f12", SDLK_F12},
+};
+
+bool allDigits(const std::string& word)
+{
+    return !word.empty() && std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// ---- Parsing ----------------------------------------------------------------------------------
+
+const int ARROWS[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
+const char* const DIRECTION_WORDS[4] = {"up", "down", "left", "right"};
+
+const std::string FRAMES_RANGE = "1 to " + std::to_string(MAX_REPLAY_FRAME);
+const std::string CELL_RANGE = "0 to " + std::to_string(MAP_DIMENSION - 1);
+
+struct Words {
+    std::vector<std::string> list;
+    size_t at = 0;
+    bool done() const { return at >= list.size(); }
+    std::string next() { return done() ? std::string() : list[at++]; }
+};
+
+bool readNumber(Words& words, long long low, long long high, int& value)
+{
+    long long n = 0;
+    if (!parseReplayInteger(words.next(), low, high, n)) return false;
+    value = static_cast<int>(n);
+    return true;
+}
+
+bool parseCondition(Words& words, ReplayStep& step, std::string& error)
+{
+    const std::string word = words.next();
+    if (word == "idle") {
+        step.condition = CONDITION_IDLE;
+    } else if (word == "flag") {
+        step.condition = CONDITION_FLAG;
+        if (!readNumber(words, 0, LAST_FLAG, step.conditionA) || words.next() != "=" ||
+            !readNumber(words, INT32_MIN, INT32_MAX, step.conditionB)) {
+            error = "\"flag\" needs a flag from 0 to " + std::to_string(LAST_FLAG) + ", \"=\" and a value";
+            return false;
+        }
+    } else if (word == "map") {
+        step.condition = CONDITION_MAP;
+        if (!readNumber(words, INT32_MIN, INT32_MAX, step.conditionA)) {
+            error = "\"map\" needs a map number";
+            return false;
+        }
+    } else if (word == "at") {
+        step.condition = CONDITION_AT;
+        if (!readNumber(words, 0, MAP_DIMENSION - 1, step.conditionA) ||
+            !readNumber(words, 0, MAP_DIMENSION - 1, step.conditionB)) {
+            error = "\"at\" needs a cell: two numbers from " + CELL_RANGE;
+            return false;
+        }
+    } else {
+        error = "unknown condition \"" + word + "\" (idle, flag N = V, map M or at X Y)";
+        return false;
+    }
+    return true;
+}
+
+// The optional "within F" that ends a step with a goal, and nothing after it.
+bool parseWithin(Words& words, ReplayStep& step, std::string& error)
+{
+    if (words.done()) return true;
+    if (words.next() != "within") {
+        error = "unexpected \"" + words.list[words.at - 1] + "\"";
+        return false;
+    }
+    long long frames = 0;
+    if (!parseReplayInteger(words.next(), 1, MAX_REPLAY_FRAME, frames)) {
+        error = "\"within\" needs a number of frames from " + FRAMES_RANGE;
+        return false;
+    }
+    step.within = frames;
+    if (!words.done()) {
+        error = "unexpected \"" + words.next() + "\"";
+        return false;
+    }
+    return true;
+}
+
+// Nothing may follow a step's last word.
+bool parseEnd(Words& words, std::string& error)
+{
+    if (words.done()) return true;
+    error = "unexpected \"" + words.next() + "\"";
+    return false;
+}
+
+bool parseShot(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_SHOT;
+    words.at = words.list.size();
+    step.path = trimLeft(step.text.substr(std::string("shot").size()));
+    if (step.path.empty()) error = "\"shot\" needs a file name";
+    return error.empty();
+}
+
+bool parseWait(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_WAIT;
+    if (!words.done() && words.list[words.at] == "until") {
+        ++words.at;
+        return parseCondition(words, step, error) && parseWithin(words, step, error);
+    }
+    long long frames = 0;
+    if (!parseReplayInteger(words.next(), 0, MAX_REPLAY_FRAME, frames)) {
+        error = "\"wait\" needs a number of frames from 0 to " + std::to_string(MAX_REPLAY_FRAME) + " or \"until\"";
+        return false;
+    }
+    step.frames = frames;
+    return parseEnd(words, error);
+}
+
+bool parseKey(Words& words, int formatVersion, ReplayStep& step, std::string& error)
+{
+    const std::string key = words.next();
+    step.key = replayKeyCode(key, formatVersion);
+    if (step.key < 0) error = "unknown key \"" + key + "\"";
+    return step.key >= 0;
+}
+
+bool parsePress(Words& words, int formatVersion, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_PRESS;
+    if (!parseKey(words, formatVersion, step, error)) return false;
+    if (words.done()) return true;
+    if (words.next() != "until") {
+        error = "only \"until\" may follow the key of \"press\"";
+        return false;
+    }
+    return parseCondition(words, step, error) && parseWithin(words, step, error);
+}
+
+bool parseHold(Words& words, int formatVersion, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_HOLD;
+    if (!parseKey(words, formatVersion, step, error)) return false;
+    long long frames = 0;
+    if (!parseReplayInteger(words.next(), 1, MAX_REPLAY_FRAME, frames)) {
+        error = "\"hold\" needs a key and a number of frames from " + FRAMES_RANGE;
+        return false;
+    }
+    step.frames = frames;
+    return parseEnd(words, error);
+}
+
+bool parseFace(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_FACE;
+    const std::string word = words.next();
+    step.key = -1;
+    for (int d = 0; d < 4; ++d)
+        if (word == DIRECTION_WORDS[d]) step.key = ARROWS[d];
+    if (step.key < 0) {
+        error = "\"face\" needs up, down, left or right";
+        return false;
+    }
+    return parseEnd(words, error);
+}
+
+bool parseGo(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_GO;
+    if (!readNumber(words, 0, MAP_DIMENSION - 1, step.x) || !readNumber(words, 0, MAP_DIMENSION - 1, step.y)) {
+        error = "\"go\" needs a cell: two numbers from " + CELL_RANGE;
+        return false;
+    }
+    return parseWithin(words, step, error);
+}
+
+bool parseReach(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_REACH;
+    if (!readNumber(words, FIRST_SCANNED_ROW, LAST_SCANNED_ROW, step.x)) {
+        error = "\"reach\" needs an object row from " + std::to_string(FIRST_SCANNED_ROW) + " to " +
+                std::to_string(LAST_SCANNED_ROW);
+        return false;
+    }
+    return parseWithin(words, step, error);
+}
+
+struct StepParser {
+    const char* word;
+    bool (*parse)(Words& words, int formatVersion, ReplayStep& step, std::string& error);
+};
+
+const StepParser STEP_PARSERS[] = {
+    {"wait", parseWait}, {"press", parsePress}, {"hold", parseHold},   {"face", parseFace},
+    {"go", parseGo},     {"reach", parseReach}, {"shot", parseShot},
+};
+
+// ---- Running: the game's state as the steps read it --------------------------------------------
+
+constexpr int MOTION_FOLLOW = 100;
+// A press of `press ... until` every PRESS_PERIOD frames, held PRESS_HELD of them.
+constexpr long long PRESS_PERIOD = 10;
+constexpr long long PRESS_HELD = 2;
+// Walking: frames without progress before the way is found again, frames to wait when another
+// walker closes every way for now.
+constexpr int STUCK_FRAMES = 4;
+constexpr long long BLOCKED_WAIT_FRAMES = 15;
+
+long long heroX()
+{
+    return static_cast<long long>(CELL_SIZE) * objects[PLAYER_ROW].cellX + objects[PLAYER_ROW].offsetX;
+}
+long long heroY()
+{
+    return static_cast<long long>(CELL_SIZE) * objects[PLAYER_ROW].cellY + objects[PLAYER_ROW].offsetY;
+}
+
+// The cell nearest to a pixel position.
+long long nearestCell(long long pixel)
+{
+    const long long shifted = pixel + CELL_SIZE / 2;
+    return shifted >= 0 ? shifted / CELL_SIZE : -((-shifted + CELL_SIZE - 1) / CELL_SIZE);
+}
+
+bool heroAtCell(long long x, long long y)
+{
+    return std::llabs(heroX() - CELL_SIZE * x) <= AT_CELL_PIXELS && std::llabs(heroY() - CELL_SIZE * y) <= AT_CELL_PIXELS;
+}
+
+std::string heroWhere()
+{
+    return "(" + std::to_string(nearestCell(heroX())) + ", " + std::to_string(nearestCell(heroY())) + ") on map " +
+           std::to_string(currentMap);
+}
+
+// The walking view is running: no script entry, and no menu or console. Battles run inside script
+// entries. The menu and the console open only from the walking view's keys (with no entry running,
+// or the entry would count), and each is opened just after the keys' cooldown is set to its full
+// length, which stays so until the next walking pass: the one frame after they close is seen as
+// not idle yet.
+bool idle()
+{
+    return scriptDepth == 0 && actionCooldown != ACTION_COOLDOWN_FRAMES;
+}
+
+int32_t flagValue(int32_t n)
+{
+    return -testFlag(n);  // the magnitude, as `if` compares it: 1 when set
+}
+
+bool conditionHolds(const ReplayStep& step)
+{
+    switch (step.condition) {
+    case CONDITION_IDLE: return idle();
+    case CONDITION_FLAG: return flagValue(step.conditionA) == step.conditionB;
+    case CONDITION_MAP: return currentMap == step.conditionA;
+    case CONDITION_AT: return heroAtCell(step.conditionA, step.conditionB);
+    default: return true;
+    }
+}
+
+std::string conditionSeen(const ReplayStep& step)
+{
+    switch (step.condition) {
+    case CONDITION_IDLE:
+        return scriptDepth != 0 ? "a script entry is running" : "the menu or the console is open";
+    case CONDITION_FLAG:
+        return "flag " + std::to_string(step.conditionA) + " is " + std::to_string(flagValue(step.conditionA));
+    case CONDITION_MAP: return "the map is " + std::to_string(currentMap);
+    default: return "the hero is at " + heroWhere();
+    }
+}
+
+// ---- Running the steps ---------------------------------------------------------------------------
+
+std::vector<ReplayStep> steps;
+size_t currentStep = 0;
+bool stepStarted = false;
+long long stepStart = 0;
+void (*writeShot)(const std::string& path) = nullptr;
+
+// The key a step holds down now, -1 for none, and the frame it went down.
+int heldKey = -1;
+long long heldSince = 0;
+
+// The walk of a go or reach step.
+struct Walk {
+    bool begun;                 // the first frame of the walking view in this step has come
+    bool checked;               // the goal is known to be reachable past today's walkers
+    bool planned;
+    std::vector<Waypoint> way;  // from the position the plan started at
+    Spot end;                   // where the way ends
+    bool endsOnTrigger;         // go: its last step sets off a trigger on the goal cell
+    bool triggerRan;            // go: a script ran as he took that last step
+    size_t next;                // the waypoint walked to now
+    int touch;                  // reach: the arrow that touches the object at the way's end
+    long long touchFrame;       // reach: the frame the touching arrow went down; -1 none
+    int32_t startMap;
+    bool goalIsTrigger;         // go: a trigger stands on the goal cell (a door)
+    long long lastX, lastY;     // where the hero stood on the frame before
+    int stuck;
+    long long waitUntil;        // no way for now: the frame to look again
+    long long objectX, objectY; // reach: where the object stood when the way was found
+};
+Walk walk;
+
+void holdKey(int key, long long frame)
+{
+    if (heldKey == key) return;
+    if (heldKey >= 0) pushReplayKey(heldKey, false);
+    if (key >= 0) pushReplayKey(key, true);
+    heldKey = key;
+    heldSince = frame;
+}
+
+bool hasGoal(const ReplayStep& step)
+{
+    return step.kind == STEP_GO || step.kind == STEP_REACH || step.condition != CONDITION_NONE;
+}
+
+std::string objectWhere(int row)
+{
+    const WorldObject& o = objects[row];
+    return "object " + std::to_string(row) + " at (" +
+           std::to_string(nearestCell(static_cast<long long>(CELL_SIZE) * o.cellX + o.offsetX)) + ", " +
+           std::to_string(nearestCell(static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY)) + ")";
+}
+
+Goal goalOf(const ReplayStep& step)
+{
+    if (step.kind == STEP_GO) return {true, step.x, step.y, 0};
+    const WorldObject& o = objects[step.x];
+    return {false, static_cast<long long>(CELL_SIZE) * o.cellX + o.offsetX,
+            static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY, step.x};
+}
+
+std::string goalText(const ReplayStep& step)
+{
+    if (step.kind == STEP_GO) return "(" + std::to_string(step.x) + ", " + std::to_string(step.y) + ")";
+    return objectWhere(step.x);
+}
+
+void beginWalk()
+{
+    walk = Walk{};
+    walk.touch = -1;
+    walk.touchFrame = -1;
+}
+
+// On the step's first frame of the walking view: the map it walks on.
+void beginWalkOnMap(const ReplayStep& step)
+{
+    walk.begun = true;
+    walk.startMap = currentMap;
+    walk.lastX = heroX();
+    walk.lastY = heroY();
+    if (step.kind != STEP_GO) return;
+    for (int row = FIRST_SCANNED_ROW; row <= LAST_SCANNED_ROW; ++row)
+        if (row != PLAYER_ROW && triggerOnGoal(objects[row], step.x, step.y)) walk.goalIsTrigger = true;
+}
+
+// True when `at` lies on the straight walk to the waypoint being walked to.
+bool onTheWay(const Spot& at)
+{
+    if (walk.next >= walk.way.size()) return false;
+    const Waypoint& w = walk.way[walk.next];
+    const bool across = DIRECTION_STEPS[w.direction][0] != 0;
+    const long long along = across ? w.at.x() - at.x() : w.at.y() - at.y();
+    const long long sideways = across ? w.at.y() - at.y() : w.at.x() - at.x();
+    const long long sign = DIRECTION_STEPS[w.direction][0] + DIRECTION_STEPS[w.direction][1] > 0 ? 1 : -1;
+    return sideways == 0 && along * sign > 0 && along * sign <= 2 * (LANE + 2);
+}
+
+int advanceWalk(const ReplayStep& step, long long frame, std::string& failure)
+{
+    const bool go = step.kind == STEP_GO;
+    // A map change ends the step at once, also while the new map's entry still runs (its words
+    // wait for the next steps' keys).
+    if (walk.begun && currentMap != walk.startMap) {
+        holdKey(-1, frame);
+        if (go && (walk.goalIsTrigger || heroAtCell(step.x, step.y))) return STEPS_DONE;
+        failure = "the map changed under him (from map " + std::to_string(walk.startMap) + " to map " +
+                  std::to_string(currentMap) + ") before he reached " + goalText(step);
+        return STEPS_FAILED;
+    }
+    if (!idle()) {
+        // A script took over (a door, a talk) or the walking view has not begun: the keys go up
+        // until it is back.
+        if (go && walk.planned && walk.endsOnTrigger && walk.next + 1 >= walk.way.size()) walk.triggerRan = true;
+        holdKey(-1, frame);
+        walk.planned = false;
+        walk.touchFrame = -1;
+        return STEPS_RUNNING;
+    }
+    if (!walk.begun) beginWalkOnMap(step);
+    const WorldObject& hero = objects[PLAYER_ROW];
+    // A way that ends on a trigger is done when he stands where its last step took him: the
+    // trigger has run (one that took him elsewhere has ended the step above, or will).
+    const bool onTrigger = go && (walk.triggerRan || (walk.planned && walk.endsOnTrigger &&
+                                                      walk.next >= walk.way.size() && samePixel(heroSpot(), walk.end)));
+    if (go ? heroAtCell(step.x, step.y) || onTrigger : contactObject == step.x) {
+        holdKey(-1, frame);
+        if (hero.motion == 0) return STEPS_DONE;
+        return STEPS_RUNNING;
+    }
+    if (!go) {
+        const int32_t sprite = objects[step.x].sprite;
+        if (sprite == 0 || sprite == SPRITE_TRIGGER || objects[step.x].motion == MOTION_FOLLOW) {
+            failure = objectWhere(step.x) + " cannot be touched (sprite " + std::to_string(sprite) +
+                      (sprite == 0 || sprite == SPRITE_TRIGGER ? ")" : ", a follower)");
+            return STEPS_FAILED;
+        }
+    }
+    if (!walk.checked) {
+        std::vector<Waypoint> way;
+        int touch = -1;
+        bool ontoTrigger = false;
+        if (!findWay(heroSpot(), goalOf(step), true, way, touch, ontoTrigger)) {
+            failure = "the hero at " + heroWhere() + " has no path to " + goalText(step);
+            return STEPS_FAILED;
+        }
+        walk.checked = true;
+    }
+
+    // The touching arrow of a reach is held for one pass; the pass after shows the contact.
+    if (walk.touchFrame >= 0) {
+        if (frame <= walk.touchFrame) return STEPS_RUNNING;
+        holdKey(-1, frame);
+        if (frame == walk.touchFrame + 1) return STEPS_RUNNING;
+        walk.touchFrame = -1;
+        walk.planned = false;  // no contact: the object moved
+    }
+
+    // No progress while an arrow is held: another walker is in the way.
+    const bool still = heroX() == walk.lastX && heroY() == walk.lastY;
+    walk.lastX = heroX();
+    walk.lastY = heroY();
+    walk.stuck = still && heldKey >= 0 && frame - heldSince > 1 ? walk.stuck + 1 : 0;
+    if (walk.stuck >= STUCK_FRAMES) {
+        walk.stuck = 0;
+        walk.planned = false;
+    }
+    if (frame < walk.waitUntil) return STEPS_RUNNING;
+
+    const Spot next = nextHeroSpot();
+    if (walk.planned && !go) {
+        const Goal now = goalOf(step);
+        if (std::llabs(now.x - walk.objectX) > LANE || std::llabs(now.y - walk.objectY) > LANE) walk.planned = false;
+    }
+    if (walk.planned) {
+        while (walk.next < walk.way.size() && samePixel(next, walk.way[walk.next].at)) ++walk.next;
+        if (walk.next < walk.way.size() ? !onTheWay(next) : !samePixel(next, walk.end)) walk.planned = false;
+    }
+    if (!walk.planned) {
+        const Goal goal = goalOf(step);
+        if (!findWay(next, goal, false, walk.way, walk.touch, walk.endsOnTrigger)) {
+            // Only walkers close the way: wait for them to move on.
+            holdKey(-1, frame);
+            walk.waitUntil = frame + BLOCKED_WAIT_FRAMES;
+            return STEPS_RUNNING;
+        }
+        walk.planned = true;
+        walk.next = 0;
+        walk.end = walk.way.empty() ? next : walk.way.back().at;
+        walk.objectX = goal.x;
+        walk.objectY = goal.y;
+    }
+    if (walk.next < walk.way.size()) {
+        holdKey(ARROWS[walk.way[walk.next].direction], frame);
+    } else if (go || walk.touch < 0) {
+        holdKey(-1, frame);
+    } else {
+        holdKey(ARROWS[walk.touch], frame);
+        walk.touchFrame = frame;
+    }
+    return STEPS_RUNNING;
+}
+
+// Runs the step as far as it goes on this frame; `elapsed` frames have passed since it began.
+int advanceStep(const ReplayStep& step, long long frame, std::string& failure)
+{
+    const long long elapsed = frame - stepStart;
+    switch (step.kind) {
+    case STEP_SHOT:
+        if (writeShot) writeShot(step.path);
+        return STEPS_DONE;
+    case STEP_WAIT:
+        if (step.condition != CONDITION_NONE) return conditionHolds(step) ? STEPS_DONE : STEPS_RUNNING;
+        return elapsed >= step.frames ? STEPS_DONE : STEPS_RUNNING;
+    case STEP_PRESS:
+        if (step.condition != CONDITION_NONE) {
+            // At least one press: the goal is what the presses bring about.
+            if (elapsed > 0 && conditionHolds(step)) return STEPS_DONE;
+            if (heldKey >= 0 && frame - heldSince >= PRESS_HELD) holdKey(-1, frame);
+            if (elapsed % PRESS_PERIOD == 0) holdKey(step.key, frame);
+            return STEPS_RUNNING;
+        }
+        if (elapsed == 0) holdKey(step.key, frame);
+        if (elapsed == PRESS_HELD) holdKey(-1, frame);
+        return elapsed > PRESS_HELD ? STEPS_DONE : STEPS_RUNNING;
+    case STEP_HOLD:
+        if (elapsed == 0) holdKey(step.key, frame);
+        if (elapsed == step.frames) holdKey(-1, frame);
+        return elapsed > step.frames ? STEPS_DONE : STEPS_RUNNING;
+    case STEP_FACE:
+        if (elapsed == 0) holdKey(step.key, frame);
+        if (elapsed == 1) holdKey(-1, frame);
+        return elapsed > 1 ? STEPS_DONE : STEPS_RUNNING;
+    default: return advanceWalk(step, frame, failure);
+    }
+}
+
+std::string notReached(const ReplayStep& step)
+{
+    std::string seen;
+    if (step.kind == STEP_GO) seen = "the hero is at " + heroWhere();
+    else if (step.kind == STEP_REACH)
+        seen = "the hero is at " + heroWhere() + ", " +
+               (objects.contains(step.x) ? objectWhere(step.x) : "object " + std::to_string(step.x));
+    else seen = conditionSeen(step);
+    return "not reached in " + std::to_string(step.within) + " frames (" + seen + ")";
+}
+
+std::string stepMessage(const ReplayStep& step, const std::string& what)
+{
+    return "line " + std::to_string(step.line) + ": " + step.text + ": " + what;
+}
+
+}  // namespace
+
+int replayKeyCode(const std::string& word, int formatVersion)
+{
+    for (const KeyName& key : KEY_NAMES)
+        if (word == key.name) return key.code;
+    if (word.size() == 1) {
+        const unsigned char c = static_cast<unsigned char>(word[0]);
+        // The only codes below 10 a recording of format 1 holds.
+        if (formatVersion == 1 && (c == '8' || c == '9')) return c - '0';
+        return c > ' ' && c < 127 ? std::tolower(c) : -1;
+    }
+    long long code = 0;
+    if (formatVersion >= 2 && !allDigits(word)) return -1;
+    return parseReplayInteger(word, 0, SDLK_LAST - 1, code) ? static_cast<int>(code) : -1;
+}
+
+std::string replayKeyWord(int code)
+{
+    for (const KeyName& key : KEY_NAMES)
+        if (key.code == code) return key.name;
+    if (code > ' ' && code < 127) {
+        const std::string character(1, static_cast<char>(code));
+        if (replayKeyCode(character, 2) == code) return character;
+    }
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%02d", code);
+    return digits;
+}
+
+bool parseReplayInteger(const std::string& word, long long low, long long high, long long& value)
+{
+    const size_t start = !word.empty() && (word[0] == '-' || word[0] == '+') ? 1 : 0;
+    if (!allDigits(word.substr(start))) return false;
+    errno = 0;
+    value = std::strtoll(word.c_str(), nullptr, 10);
+    return errno == 0 && value >= low && value <= high;
+}
+
+bool isReplayStepWord(const std::string& word)
+{
+    return std::any_of(std::begin(STEP_PARSERS), std::end(STEP_PARSERS),
+                       [&](const StepParser& parser) { return word == parser.word; });
+}
+
+bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplayStep& step, std::string& error)
+{
+    step = ReplayStep{};
+    step.line = number;
+    step.text = trimLeft(trimRight(line));
+    step.within = DEFAULT_STEP_FRAMES;
+    Words words;
+    std::istringstream in(step.text);
+    for (std::string w; in >> w;) words.list.push_back(w);
+    const std::string first = words.next();
+    for (const StepParser& parser : STEP_PARSERS)
+        if (first == parser.word) return parser.parse(words, formatVersion, step, error);
+    error = "unknown step \"" + first + "\"";
+    return false;
+}
+
+void pushReplayKey(int code, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = static_cast<SDLKey>(code);
+    SDL_PushEvent(&event);
+}
+
+void startReplaySteps(const std::vector<ReplayStep>& list, void (*shot)(const std::string& path))
+{
+    steps = list;
+    currentStep = 0;
+    stepStarted = false;
+    stepStart = 0;
+    heldKey = -1;
+    heldSince = 0;
+    writeShot = shot;
+}
+
+int runReplaySteps(long long frame, std::string& failure)
+{
+    while (currentStep < steps.size()) {
+        const ReplayStep& step = steps[currentStep];
+        if (!stepStarted) {
+            stepStarted = true;
+            stepStart = frame;
+            if (step.kind == STEP_GO || step.kind == STEP_REACH) beginWalk();
+        }
+        std::string why;
+        const int state = advanceStep(step, frame, why);
+        if (state == STEPS_FAILED) {
+            holdKey(-1, frame);
+            failure = stepMessage(step, why);
+            return STEPS_FAILED;
+        }
+        if (state == STEPS_RUNNING) {
+            if (hasGoal(step) && frame - stepStart >= step.within) {
+                holdKey(-1, frame);
+                failure = stepMessage(step, notReached(step));
+                return STEPS_FAILED;
+            }
+            return STEPS_RUNNING;
+        }
+        holdKey(-1, frame);
+        ++currentStep;
+        stepStarted = false;
+    }
+    return STEPS_DONE;
+}
+
+std::string unfinishedReplayStep()
+{
+    if (currentStep >= steps.size()) return {};
+    const ReplayStep& step = steps[currentStep];
+    return "line " + std::to_string(step.line) + ": " + step.text;
+}

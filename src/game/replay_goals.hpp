@@ -1,0 +1,65 @@
+// A recording's goal steps: lines without a frame number that the replay turns into key presses
+// one step after another (walk to a cell, touch an object, press a key until the story is back in
+// the walking view, ...), and the key words that steps and frame lines share. Called by the
+// replay runner (game/replay.cpp) as it reads a recording and after every presented frame.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum ReplayStepKind { STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_SHOT };
+enum ReplayCondition { CONDITION_NONE, CONDITION_IDLE, CONDITION_FLAG, CONDITION_MAP, CONDITION_AT };
+
+struct ReplayStep {
+    int line;          // the line of the recording, for messages
+    std::string text;  // the line as written, trimmed
+    int kind;
+    int key;           // press, hold, face: the key code
+    long long frames;  // wait, hold: how many frames
+    int x, y;          // go: the cell; reach: x is the object row
+    int condition;     // until COND; CONDITION_NONE for a step without one
+    int conditionA, conditionB;  // flag N = V, map M, at X Y
+    long long within;  // the frames a step with a goal may take
+    std::string path;  // shot: the screenshot's file
+};
+
+// The last frame a recording may name: more than six months at 60 frames a second.
+constexpr long long MAX_REPLAY_FRAME = 1000000000;
+
+// The frames a step with a goal may take when its line gives no `within`.
+constexpr long long DEFAULT_STEP_FRAMES = 20000;
+
+// A key word of a recording: a name of KEY_NAMES ("space", "f1"), one character standing for
+// the key that types it ("1" is the key 1), or a key code of at least two digits ("08"). In a
+// recording of format 1 a lone "8" or "9" is still the code (backspace, tab). -1 for any other word.
+int replayKeyCode(const std::string& word, int formatVersion);
+
+// The word the recorder writes for a key code: its name, its character when that reads back as
+// the same key, else the code with at least two digits.
+std::string replayKeyWord(int code);
+
+// A decimal integer from low to high (an optional sign, then digits only); false for any other
+// word, a number beyond them included.
+bool parseReplayInteger(const std::string& word, long long low, long long high, long long& value);
+
+// True when the line's first word starts a goal step.
+bool isReplayStepWord(const std::string& word);
+
+// Parses one goal step line (already known to start with a step word). False with the reason,
+// without the line's number, when the line is not a step of the format.
+bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplayStep& step, std::string& error);
+
+// Pushes a key going down or up into SDL's queue, as a recorded key line does.
+void pushReplayKey(int code, bool down);
+
+// Sets the steps to run from the next presented frame on; `shot` writes a screenshot.
+void startReplaySteps(const std::vector<ReplayStep>& steps, void (*shot)(const std::string& path));
+
+enum ReplayStepsState { STEPS_RUNNING, STEPS_DONE, STEPS_FAILED };
+
+// After each presented frame: runs the steps as far as they go on this frame. STEPS_FAILED gives
+// the failing step's message ("line 12: go 14 6: ...") in failure.
+int runReplaySteps(long long frame, std::string& failure);
+
+// The step not done yet, as "line N: TEXT"; empty when every step is done.
+std::string unfinishedReplayStep();
