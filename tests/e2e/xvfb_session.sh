@@ -155,20 +155,22 @@ settle() {
   wait_for "the game read no keys for 120 s (F12 wrote no screenshot)" 120 screenshot_written
 }
 
-# sdl_code KEY: the game's code for an xdotool key name
-sdl_code() {
+# recorded_key KEY: the word the recording writes for an xdotool key name: the key's name, or the
+# character it types
+recorded_key() {
   case "$1" in
-    Up) echo 273 ;; Down) echo 274 ;; Right) echo 275 ;; Left) echo 276 ;;
-    space) echo 32 ;; Return) echo 13 ;; Escape) echo 27 ;; grave) echo 96 ;; BackSpace) echo 8 ;;
-    equal) echo 61 ;; minus) echo 45 ;;
-    ?) printf '%d\n' "'$1" ;;
-    *) fail "tap knows no code for the key $1" ;;
+    Up) echo up ;; Down) echo down ;; Right) echo right ;; Left) echo left ;;
+    space) echo space ;; Return) echo return ;; Escape) echo escape ;; grave) echo '`' ;;
+    BackSpace) echo backspace ;; equal) echo '=' ;; minus) echo '-' ;;
+    [a-z0-9]) echo "$1" ;;
+    *) fail "tap knows no recorded word for the key $1" ;;
   esac
 }
 
-# taken UP_OR_DOWN CODE: how often the recording shows the key going that way
+# taken UP_OR_DOWN WORD: how often the recording shows the key going that way
 taken() {
-  grep -c "^[0-9]* key $1 $2\$" "$KEYS_FILE" 2>/dev/null
+  awk -v way="$1" -v word="$2" '$2 == "key" && $3 == way && $4 == word { n++ } END { print n + 0 }' \
+    "$KEYS_FILE" 2>/dev/null
 }
 
 taken_more() {
@@ -181,7 +183,7 @@ taken_more() {
 # next step. A press and release taken in one reading of the keys would not be seen held.
 tap() {
   local code downs ups
-  code=$(sdl_code "$1")
+  code=$(recorded_key "$1")
   downs=$(taken down "$code")
   ups=$(taken up "$code")
   xdotool keydown "$1"
