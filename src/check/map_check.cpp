@@ -179,9 +179,11 @@ std::string pixels(long long count)
 // walk -- the step must touch it. The game's own step decides: moveWithCollision touches the row
 // when the step's box would overlap it, so a player stopped 2 pixels short (the top of a walker
 // stays 2 pixels below a wall above when he arrives on an even offset) touches nothing.
-// For each arrow that fails, one error with the fix: the smallest shift toward him that brings
-// the farthest stop flush against the object, held back so that the arrow opposite still
-// touches it where it did; when no place serves both, each side needs an object of its own.
+// For each arrow that fails, one error with the fix: the shift toward him that brings his
+// farthest stop flush against the object (a gap of 1 would do for the walk searched; walking keeps
+// the parity of a pixel position, and flush also serves a hero a script puts down on the other),
+// held back where the arrow opposite would lose the object, down to that least shift; when even
+// that is too far, no one place serves both sides and each needs an object of its own.
 void checkStraightWalks(const std::vector<Position>& reached, int32_t row, const std::string& reported,
                         int32_t line, CheckFindings& findings)
 {
