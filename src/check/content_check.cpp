@@ -32,8 +32,16 @@ bool isScreenDepth(int32_t depth)
     return depth == 0 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
 }
 
-void checkConfig(CheckFindings& findings)
+// The screen the game opens when it takes its default mode: no configuration, or neither size.
+constexpr int32_t DEFAULT_SCREEN_WIDTH = 640;
+constexpr int32_t DEFAULT_SCREEN_HEIGHT = 480;
+
+// Reports the configuration's problems and gives the screen's size in width and height: 0 for
+// both when the game leaves the size to SDL or cannot open the screen it asks for.
+void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenHeight)
 {
+    screenWidth = DEFAULT_SCREEN_WIDTH;
+    screenHeight = DEFAULT_SCREEN_HEIGHT;
     FieldReader file;
     openFieldReader(file, CONFIG_FILE, false, findings);
     if (file.state != CHECKED_FILE_OPEN) return;  // a missing file: the game then takes its default mode
@@ -67,6 +75,10 @@ void checkConfig(CheckFindings& findings)
         if (!flag) addWarning(findings, CONFIG_FILE, key.line, "unknown key " + quoted(key.text) + " is skipped");
     }
     closeFieldReader(file);
+    if (xres != 0 || yres != 0) {
+        screenWidth = xres > 0 && yres > 0 ? xres : 0;
+        screenHeight = xres > 0 && yres > 0 ? yres : 0;
+    }
     if (width != height)
         addError(findings, CONFIG_FILE, widthLine, "only one of xres and yres is given: the other is 0");
     // Without a size the game takes its whole default mode, depth 32 included.
@@ -123,7 +135,8 @@ int32_t checkSheet(const std::string& path, CheckFindings& findings)
 CheckFindings checkGameFolder()
 {
     CheckFindings findings;
-    checkConfig(findings);
+    int32_t screenWidth = 0, screenHeight = 0;
+    checkConfig(findings, screenWidth, screenHeight);
     checkNumberFile(PALETTE_FILE, PALETTE_NUMBERS, 0, 63, "the palette", findings);
     checkNumberFile(FONT_FILE, FONT_NUMBERS, 0, 511, "the bitmap font", findings);
     const int32_t tileCells = checkSheet(TILE_SHEET, findings);
@@ -136,7 +149,7 @@ CheckFindings checkGameFolder()
     std::set<int32_t> mapNumbers;
     for (const auto& entry : index) mapNumbers.insert(entry.first);
     checkScript(script, mapNumbers, findings);
-    checkMaps(index, script, tileCells, spriteCells, findings);
+    checkMaps(index, script, tileCells, spriteCells, screenWidth, screenHeight, findings);
     checkBattleScript(script, findings);
     checkEntriesAreNamed(script, findings);
     closeFindings(findings);

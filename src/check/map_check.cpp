@@ -3,6 +3,7 @@
 #include "check/map_check.hpp"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -147,6 +148,111 @@ bool stepTouches(const std::vector<Position>& reached, int32_t row)
     return touched;
 }
 
+// The four arrows, each a straight walk of 2-pixel steps.
+struct Arrow {
+    int32_t dx, dy;
+    const char* name;
+};
+const Arrow ARROWS[4] = {{0, -2, "up"}, {0, 2, "down"}, {-2, 0, "left"}, {2, 0, "right"}};
+
+long long pixelOf(int32_t cell, int32_t offset)
+{
+    return static_cast<long long>(CELL_SIZE) * cell + offset;
+}
+
+// Where a player walking one way stopped against the object: the coordinate of his box's top
+// (walking up or down) or left edge (left or right), and the gap from his leading edge to the
+// object's near edge.
+struct Stop {
+    long long edge, gap;
+    bool touched;
+};
+
+std::string pixels(long long count)
+{
+    return std::to_string(count) + (count == 1 ? " pixel" : " pixels");
+}
+
+// A door the player walks straight into must answer space where he stops. For every reached
+// position from which an arrow's step is blocked (by the map or by a solid object) right against
+// the touch object row -- its box less than a cell beyond his and overlapping him across the
+// walk -- the step must touch it. The game's own step decides: moveWithCollision touches the row
+// when the step's box would overlap it, so a player stopped 2 pixels short (the top of a walker
+// stays 2 pixels below a wall above when he arrives on an even offset) touches nothing.
+// For each arrow that fails, one error with the fix: the shift toward him that brings his
+// farthest stop flush against the object (a gap of 1 would do for the walk searched; walking keeps
+// the parity of a pixel position, and flush also serves a hero a script puts down on the other),
+// held back where the arrow opposite would lose the object, down to that least shift; when even
+// that is too far, no one place serves both sides and each needs an object of its own.
+void checkStraightWalks(const std::vector<Position>& reached, int32_t row, const std::string& reported,
+                        int32_t line, CheckFindings& findings)
+{
+    const WorldObject& door = objects[row];
+    const long long doorX = pixelOf(door.cellX, door.offsetX), doorY = pixelOf(door.cellY, door.offsetY);
+    std::vector<Stop> stops[4];
+    const Position start = playerPosition();
+    for (const Position& from : reached) {
+        if (std::llabs(static_cast<long long>(from.cellX) - door.cellX) >= 3 ||
+            std::llabs(static_cast<long long>(from.cellY) - door.cellY) >= 3)
+            continue;
+        const long long x = pixelOf(from.cellX, from.offsetX), y = pixelOf(from.cellY, from.offsetY);
+        for (int a = 0; a < 4; ++a) {
+            const bool vertical = ARROWS[a].dy != 0;
+            // Side by side across the walk, or the walk passes the object by.
+            if (std::llabs(vertical ? x - doorX : y - doorY) >= CELL_SIZE) continue;
+            const long long edge = vertical ? y : x, near = vertical ? doorY : doorX;
+            const long long gap = (ARROWS[a].dx + ARROWS[a].dy < 0) ? edge - (near + CELL_SIZE) : near - (edge + CELL_SIZE);
+            if (gap <= -CELL_SIZE || gap >= CELL_SIZE) continue;
+            placePlayer(from);
+            moveWithCollision(PLAYER_ROW, ARROWS[a].dx, ARROWS[a].dy);
+            if (blockedDirection == 0) continue;
+            stops[a].push_back({edge, gap, contactObject == row});
+        }
+    }
+    placePlayer(start);
+
+    for (int a = 0; a < 4; ++a) {
+        long long farthest = 0;
+        bool fails = false;
+        for (const Stop& s : stops[a])
+            if (!s.touched && s.gap >= 2) {
+                farthest = fails ? std::max(farthest, s.gap) : s.gap;
+                fails = true;
+            }
+        if (!fails) continue;
+        const bool vertical = ARROWS[a].dy != 0;
+        const bool towardLess = ARROWS[a].dx + ARROWS[a].dy < 0;  // walking up or left
+        const int opposite = a ^ 1;
+        const long long at = vertical ? doorY : doorX;
+        // Walking up (left), the step from edge E overlaps an object whose near coordinate is at
+        // least E - 41; walking down (right), one at most E + 41.
+        long long shift = towardLess ? farthest : -farthest;
+        long long lowest = LLONG_MIN, highest = LLONG_MAX;
+        for (const Stop& s : stops[opposite])
+            if (s.touched) {
+                if (towardLess) highest = std::min(highest, s.edge + CELL_SIZE + 1);
+                else lowest = std::max(lowest, s.edge - CELL_SIZE - 1);
+            }
+        // The least shift that serves the farthest stop: a gap of 1 is bridged by the step.
+        const long long needed = farthest - 1;
+        if (towardLess && at + shift > highest) shift = highest - at;
+        if (!towardLess && at + shift < lowest) shift = lowest - at;
+        const bool serves = towardLess ? shift >= needed : -shift >= needed;
+        std::string text = "touch object " + formatInt(row) + " at (" + formatInt(door.cellX) + ", " +
+                           formatInt(door.cellY) + "): a player walking " + ARROWS[a].name + " into it stops " +
+                           pixels(farthest) + " short and space does nothing; ";
+        if (serves) {
+            const long long offset = static_cast<long long>(vertical ? door.offsetY : door.offsetX) + shift;
+            text += "move it " + pixels(std::llabs(shift)) + " toward him with " + (vertical ? "oy=" : "ox=") +
+                    std::to_string(offset);
+        } else {
+            text += std::string("no place of it also answers a player walking ") + ARROWS[opposite].name +
+                    " into it: give each side a touch object of its own";
+        }
+        addError(findings, reported, line, text);
+    }
+}
+
 struct ObjectLines {
     int32_t field[OBJECT_FILE_FIELDS + 1] = {};
 };
@@ -280,10 +386,13 @@ void checkReachability(int32_t map, const std::string& objectFile, const std::st
                        formatInt(leftAt.cellY) + "): its edge is open");
     }
 
-    for (int32_t row : touches)
-        if (complete && !contacted.count(row))
+    for (int32_t row : touches) {
+        if (!complete) continue;
+        if (!contacted.count(row))
             addError(findings, reported, lines[row - FIRST_FILE_OBJECT].field[1],
                      "touch object " + formatInt(row) + " can never be reached by the player: space never runs its entry");
+        checkStraightWalks(reached, row, reported, lines[row - FIRST_FILE_OBJECT].field[1], findings);
+    }
     for (int32_t row : triggers) {
         objects[row].sprite = SPRITE_TRIGGER;
         if (complete && !stepTouches(reached, row))
@@ -371,7 +480,36 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
         checkReachability(map, entry.objectFile, reported, lines, tiles, script, budget, findings);
 }
 
-FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, CheckFindings& findings)
+// A map narrower or shorter than the screen cannot fill it: with the camera limits every map
+// takes (the left edge held between 0 and 40 x columns - width, the top between 40 and
+// 40 x (rows + 1) - height, the larger limit winning) the view stays at the map's bottom right,
+// and what lies above row 1 and left of column 0 is not part of the map.
+void checkMapFillsScreen(int32_t map, const FieldsOfFile& tiles, const std::string& name, int32_t screenWidth,
+                         int32_t screenHeight, CheckFindings& findings)
+{
+    if (screenWidth <= 0 || screenHeight <= 0) return;
+    const long long columns = static_cast<long long>(mapLastColumn) + 1, rows = mapLastRow;
+    const long long wantedColumns = (screenWidth + CELL_SIZE - 1) / CELL_SIZE;
+    const long long wantedRows = (screenHeight + CELL_SIZE - 1) / CELL_SIZE;
+    const bool narrow = columns < wantedColumns, low = rows < wantedRows;
+    if (!narrow && !low) return;
+    const std::string seen = narrow && low ? "its bottom right corner sits in the screen's, with strips above row 1 "
+                                             "and left of column 0 that are not part of the map"
+                             : low         ? "its bottom edge sits on the screen's, with a strip above row 1 that "
+                                             "is not part of the map"
+                                           : "its right edge sits on the screen's, with a strip left of column 0 that "
+                                             "is not part of the map";
+    const long long fillColumns = std::max(columns, wantedColumns), fillRows = std::max(rows, wantedRows);
+    addWarning(findings, name, tiles.fields.empty() ? 1 : tiles.fields[0].line,
+               "map " + formatInt(map) + " is " + std::to_string(columns) + " x " + std::to_string(rows) +
+                   " tiles, smaller than the " + formatInt(screenWidth) + " x " + formatInt(screenHeight) +
+                   " screen: " + seen + "; " + std::to_string(fillColumns) + " x " +
+                   std::to_string(fillRows) + " tiles (lastcol " + std::to_string(fillColumns - 1) + ", lastrow " +
+                   std::to_string(fillRows) + ") is the smallest that fills it");
+}
+
+FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, int32_t screenWidth,
+                        int32_t screenHeight, CheckFindings& findings)
 {
     const size_t wanted = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
     FieldsOfFile file = readFirstFields(entry.tileFile, true, wanted + 1, findings);
@@ -383,6 +521,7 @@ FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCel
     }
     checkFieldCount(file, entry.tileFile, wanted,
                     formatInt(mapLastRow) + " rows of " + formatInt(mapLastColumn + 1) + " columns", findings);
+    checkMapFillsScreen(map, file, name, screenWidth, screenHeight, findings);
     for (size_t i = 0; tileCells > 0 && i < file.fields.size() && i < wanted; ++i) {
         const int32_t code = file.fields[i].value;
         if (code < 0 || static_cast<long long>(code) + TILE_SHEET_OFFSET >= tileCells) {
@@ -393,6 +532,40 @@ FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCel
         }
     }
     return file;
+}
+
+// The tile and object files in "maps/" (and the objects' sources beside them) that no map of the
+// index loads: left behind by a map taken out of "maps.txt", or misnamed there. At most
+// FINDINGS_LISTED_PER_FILE are named, in name order; one more warning counts the rest.
+void checkUnloadedMapFiles(const std::map<int32_t, MapIndexEntry>& index, CheckFindings& findings)
+{
+    std::set<std::string> loaded;
+    for (const auto& [number, entry] : index) {
+        loaded.insert(reportName(entry.tileFile));
+        loaded.insert(reportName(entry.objectFile));
+        loaded.insert(reportName(entry.objectFile.substr(0, entry.objectFile.size() - 4) + ".objects"));
+    }
+    std::vector<std::string> unloaded;
+    std::error_code failed;
+    std::filesystem::directory_iterator item("maps", failed), end;
+    for (; !failed && item != end; item.increment(failed)) {
+        std::error_code kind;
+        if (!item->is_regular_file(kind) || kind) continue;
+        const std::string file = "maps/" + item->path().filename().string();
+        const size_t dot = file.rfind('.');
+        const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
+        if (extension != ".txt" && extension != ".obf" && extension != ".objects") continue;
+        if (!loaded.count(file)) unloaded.push_back(file);
+    }
+    std::sort(unloaded.begin(), unloaded.end());
+    for (size_t i = 0; i < unloaded.size() && i < static_cast<size_t>(FINDINGS_LISTED_PER_FILE); ++i) {
+        const std::string& file = unloaded[i];
+        addWarning(findings, file, 1, quoted(file) + " belongs to no map of \"maps.txt\": no map loads it");
+    }
+    if (unloaded.size() > static_cast<size_t>(FINDINGS_LISTED_PER_FILE))
+        addWarning(findings, INDEX_FILE, 1,
+                   std::to_string(unloaded.size() - FINDINGS_LISTED_PER_FILE) +
+                       " more files in \"maps/\" belong to no map of \"maps.txt\"");
 }
 
 }  // namespace
@@ -456,14 +629,15 @@ std::map<int32_t, MapIndexEntry> readMapIndex(CheckFindings& findings)
 }
 
 void checkMaps(const std::map<int32_t, MapIndexEntry>& index, ScriptModel& script, int32_t tileCells,
-               int32_t spriteCells, CheckFindings& findings)
+               int32_t spriteCells, int32_t screenWidth, int32_t screenHeight, CheckFindings& findings)
 {
     size_t budget = MAX_FOLDER_POSITIONS;
     // Without a map index (missing, unread or empty) no object is known.
     if (index.empty()) script.runnersUnread = true;
     for (const auto& [number, entry] : index) {
         loadMap(number);
-        const FieldsOfFile tiles = checkTiles(number, entry, tileCells, findings);
+        const FieldsOfFile tiles = checkTiles(number, entry, tileCells, screenWidth, screenHeight, findings);
         checkObjects(number, entry, tiles, script, spriteCells, budget, findings);
     }
+    if (!index.empty()) checkUnloadedMapFiles(index, findings);
 }

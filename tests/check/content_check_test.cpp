@@ -21,12 +21,15 @@ struct ObjectRecord {
 
 // The sound folder's objects: the player in the west room, a person who talks, a door in the
 // stub of wall at (3, 2) and a trigger on the floor. Row r is on line r + 101 of the object file.
+// The door answers a player walking into the stub from the west, from the east and from below:
+// a walker stops 1 or 2 pixels short of a wall to his left or above him, flush against one to his
+// right, so the door sits 1 pixel right of the stub and 2 below it.
 std::map<int, ObjectRecord> soundObjects()
 {
     return {
         {1, {2, 4, 1}},
         {10, {5, 6, 2, 0, 0, 5}},
-        {11, {3, 2, 50, 0, 0, 5}},
+        {11, {3, 2, 50, 1, 2, 5}},
         {13, {2, 6, -30, 0, 0, 5}},
     };
 }
@@ -44,18 +47,19 @@ std::string objectFile(const std::map<int, ObjectRecord>& records, int lastRow =
     return text;
 }
 
-// Eight rows of twelve columns, one row a line: walls round the edge, a wall down column 6 that
-// parts a west room (columns 1 to 5) from an east room (7 to 10), and a stub of wall at (3, 2):
-// a walker's top edge reaches the stub's foot only from beside it. openNorth opens (1, 1) and
-// (2, 1) to row 0, which the file never fills.
-std::string tileFile(int rows = 8, bool openNorth = false)
+// Twelve rows of sixteen columns (as much as the 640 x 480 screen shows), one row a line: walls
+// round the edge, a wall down column 6 that parts a west room (columns 1 to 5) from an east room
+// (7 to 14), and a stub of wall at (3, 2): a walker's top edge reaches the stub's foot only from
+// beside it. openNorth opens (1, 1) and (2, 1) to row 0, which the file never fills.
+std::string tileFile(int rows = 12, bool openNorth = false, int columns = 16)
 {
     std::string text;
     for (int y = 1; y <= rows; ++y) {
-        for (int x = 0; x <= 11; ++x) {
+        for (int x = 0; x < columns; ++x) {
             const bool gap = openNorth && y == 1 && (x == 1 || x == 2);
-            const bool wall = !gap && (y == 1 || y == 8 || x == 0 || x == 11 || x == 6 || (x == 3 && y == 2));
-            text += std::string(wall ? "8" : "0") + (x < 11 ? "," : "\n");
+            const bool wall =
+                !gap && (y == 1 || y == rows || x == 0 || x == columns - 1 || x == 6 || (x == 3 && y == 2));
+            text += std::string(wall ? "8" : "0") + (x < columns - 1 ? "," : "\n");
         }
     }
     return text;
@@ -100,10 +104,11 @@ struct BrokenFolderCase {
     const char* name;
     const char* path;  // the file the case replaces
     std::string contents;  // MISSING: the file is not there
-    const char* file;  // what the checker must name
+    const char* file;  // what the checker must name; nullptr: the folder gives no finding at all
     int line;
     bool error;
     const char* message = nullptr;  // when given: the finding's text, exactly
+    std::map<std::string, std::string> more = {};  // other files the case replaces
 };
 
 class ContentCheckTest : public GameTest {
@@ -114,7 +119,7 @@ class ContentCheckTest : public GameTest {
         files = {
             {"jrpg.pal", numbers(768)},
             {"data/chars.spr", numbers(354)},
-            {"maps.txt", "case 1\nlastrow 8\nlastcol 11\nmaps/one\n"},
+            {"maps.txt", "case 1\nlastrow 12\nlastcol 15\nmaps/one\n"},
             {"maps/one.txt", tileFile()},
             {"maps/one.obf", objectFile(soundObjects())},
             {"script1", scriptWith({"bool 3 = 1"})},
@@ -156,6 +161,11 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         records[row] = record;
         return objectFile(records);
     };
+    auto withSource = [](int row, ObjectRecord record) {
+        std::map<int, ObjectRecord> records = soundObjects();
+        records[row] = record;
+        return objectSource(records);
+    };
     const std::vector<BrokenFolderCase> cases = {
         // script1: commands, text, entries
         {"unknown command word", "script1", scriptWith({"paragrph Hello"}), "script1", 5, true},
@@ -195,13 +205,13 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "action \"scrpit\" is neither script nor end: this if does nothing, whatever flag 13 holds"},
         // maps
         {"map index without its fields", "maps.txt", "case 1\nlastrow 8\n", "maps.txt", 1, true},
-        {"rows beyond the grid", "maps.txt", "case 1\nlastrow 200\nlastcol 11\nmaps/one\n", "maps.txt", 2, true},
+        {"rows beyond the grid", "maps.txt", "case 1\nlastrow 200\nlastcol 15\nmaps/one\n", "maps.txt", 2, true},
         {"tile file missing", "maps/one.txt", MISSING, "maps.txt", 4, true},
         {"object file missing", "maps/one.obf", MISSING, "maps.txt", 4, true},
-        {"tile file a row short", "maps/one.txt", tileFile(7), "maps/one.txt", 7, true},
-        {"tile file a row long", "maps/one.txt", tileFile(9), "maps/one.txt", 9, true},
+        {"tile file a row short", "maps/one.txt", tileFile(11), "maps/one.txt", 11, true},
+        {"tile file a row long", "maps/one.txt", tileFile(13), "maps/one.txt", 13, true},
         {"object file a record short", "maps/one.obf", objectFile(soundObjects(), 139), "maps/one.obf", 240, true},
-        {"object outside the grid", "maps/one.obf", withObject(12, {12, 3, 2}), "maps/one.obf", 113, true},
+        {"object outside the grid", "maps/one.obf", withObject(12, {16, 3, 2}), "maps/one.obf", 113, true},
         {"object above the first row", "maps/one.obf", withObject(12, {2, 0, 2}), "maps/one.obf", 113, true},
         {"sprite past the sheet", "maps/one.obf", withObject(12, {2, 5, 11}), "maps/one.obf", 113, true},
         {"blinking sprite past the sheet", "maps/one.obf", withObject(12, {2, 5, 10, 0, 0, 0, 60}), "maps/one.obf",
@@ -217,7 +227,35 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         // north wall is reached only from a strip along the wall that is open above.
         {"door flush in a straight wall", "maps/one.obf", withObject(12, {2, 1, 50, 0, 0, 5}), "maps/one.obf", 113,
          true},
-        {"map edge open to the walker", "maps/one.txt", tileFile(8, true), "maps/one.txt", 1, false},
+        {"map edge open to the walker", "maps/one.txt", tileFile(12, true), "maps/one.txt", 1, false},
+        // A door in a wall must answer a player who walks straight into it, wherever he stops:
+        // the error names the objects' source and the offset that fixes it.
+        {"door in a north wall without oy", "maps/one.obf", withObject(12, {1, 1, 50, 0, 0, 5}), "maps/one.objects",
+         6, true,
+         "touch object 12 at (1, 1): a player walking up into it stops 2 pixels short and space does nothing; move "
+         "it 2 pixels toward him with oy=2",
+         {{"maps/one.objects", withSource(12, {1, 1, 50, 0, 0, 5})}}},
+        {"door in a north wall with oy=2", "maps/one.obf", withObject(12, {1, 1, 50, 0, 2, 5}), nullptr, 0, false,
+         nullptr, {{"maps/one.objects", withSource(12, {1, 1, 50, 0, 2, 5})}}},
+        {"door on the east side of a wall without ox", "maps/one.obf", withObject(12, {0, 5, 50, 0, 0, 5}),
+         "maps/one.objects", 6, true,
+         "touch object 12 at (0, 5): a player walking left into it stops 2 pixels short and space does nothing; "
+         "move it 2 pixels toward him with ox=2",
+         {{"maps/one.objects", withSource(12, {0, 5, 50, 0, 0, 5})}}},
+        // Reached from both sides of the stub, the door may move only as far as keeps it in reach
+        // of the side that reaches it now.
+        {"door on a stub reached from both sides", "maps/one.obf", withObject(11, {3, 2, 50, 0, 2, 5}),
+         "maps/one.objects", 5, true,
+         "touch object 11 at (3, 2): a player walking left into it stops 2 pixels short and space does nothing; "
+         "move it 1 pixel toward him with ox=1",
+         {{"maps/one.objects", withSource(11, {3, 2, 50, 0, 2, 5})}}},
+        {"map smaller than the screen", "maps/one.txt", tileFile(8, false, 12), "maps/one.txt", 1, false,
+         "map 1 is 12 x 8 tiles, smaller than the 640 x 480 screen: its bottom right corner sits in the screen's, "
+         "with strips above row 1 and left of column 0 that are not part of the map; 16 x 12 tiles (lastcol 15, "
+         "lastrow 12) is the smallest that fills it",
+         {{"maps.txt", "case 1\nlastrow 8\nlastcol 11\nmaps/one\n"}}},
+        {"map files no map loads", "maps/old.txt", tileFile(), "maps/old.txt", 1, false,
+         "\"maps/old.txt\" belongs to no map of \"maps.txt\": no map loads it"},
         // battles1.jss
         {"party name without a section", "battles1.jss", "heroine\nattack 1\nSpark\nhurtthis\nend\nend heroine\n",
          "script1", 2, true},
@@ -244,10 +282,15 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         std::filesystem::create_directories(gameDir + "/data");
         std::map<std::string, std::string> saved = files;
         files[c.path] = c.contents;
+        for (const auto& [path, contents] : c.more) files[path] = contents;
         writeFolder();
         files = saved;
 
         const CheckFindings findings = checkGameFolder();
+        if (!c.file) {
+            EXPECT_TRUE(findings.list.empty()) << describe(findings);
+            continue;
+        }
         bool named = false;
         for (const CheckFinding& f : findings.list)
             named = named || (f.file == c.file && f.line == c.line && f.error == c.error && (!c.message || f.text == c.message));
