@@ -54,7 +54,7 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
     FieldAt key, value;
     while (nextField(file, key)) {
         const std::string name = toLowerAscii(trimLeft(trimRight(key.text)));
-        if (name == "xres" || name == "yres" || name == "depth") {
+        if (name == "xres" || name == "yres" || name == "depth" || name == "scale") {
             if (!nextField(file, value)) {
                 addError(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it");
                 break;
@@ -63,6 +63,13 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
             if (name == "depth") {
                 depth = number;
                 depthLine = value.line;
+                continue;
+            }
+            if (name == "scale") {
+                // The game shows the picture 1 to 4 times larger; any other scale shows it as it is.
+                if (number < 1 || number > 4)
+                    addWarning(findings, CONFIG_FILE, value.line,
+                               "scale " + formatInt(number) + " is not 1 to 4: the game shows the picture unscaled");
                 continue;
             }
             if (number <= 0) addError(findings, CONFIG_FILE, value.line, "the value of " + quoted(name) + " is not a positive number");

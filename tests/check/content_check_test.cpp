@@ -275,6 +275,9 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"unknown configuration key", "config.cfg", "xres, 640\nyres, 480\nfullscreen\n", "config.cfg", 3, false},
         {"width without height", "config.cfg", "depth\n16\nxres\n800\n", "config.cfg", 3, true},
         {"screen depth of 15", "config.cfg", "xres, 320\nyres, 240\ndepth, 15\n", "config.cfg", 3, false},
+        {"picture scaled twice", "config.cfg", "xres, 640\nyres, 480\nscale, 2\n", nullptr, 0, false},
+        {"scale past four", "config.cfg", "xres, 640\nyres, 480\nscale, 9\n", "config.cfg", 3, false,
+         "scale 9 is not 1 to 4: the game shows the picture unscaled"},
     };
     for (const BrokenFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
