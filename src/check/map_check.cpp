@@ -335,9 +335,97 @@ bool readObjectSource(const std::string& objectFile, const FieldsOfFile& file, O
     return true;
 }
 
+// A tile file with the name its findings go under: the map's source (maps/NAME.map, which the
+// content build copies beside maps/NAME.txt with the legend maps/tiles.legend) when that source
+// makes exactly this tile file, else the tile file itself. rowLine holds the source's line of
+// each map row, from row 1.
+struct TileFile {
+    FieldsOfFile file;
+    std::string name;
+    std::vector<int32_t> rowLine;
+};
+
+// The line a finding about line `line` of the tile file names (one map row a line there).
+int32_t tileLine(const TileFile& tiles, int32_t line)
+{
+    if (tiles.rowLine.empty()) return line;
+    const size_t row = static_cast<size_t>(std::clamp<int32_t>(line, 1, static_cast<int32_t>(tiles.rowLine.size())));
+    return tiles.rowLine[row - 1];
+}
+
+// Reads maps/NAME.map beside the tile file with the legend beside it, as tools/make_map reads
+// them, and keeps its rows' lines when they make exactly the tile file's numbers, a row a line.
+void readTileSource(const std::string& tileFile, TileFile& tiles)
+{
+    if (!tiles.file.opened) return;
+    // A file of more numbers than maps.txt asks for is read whole for the comparison, up to a
+    // full grid's worth; the findings of that second reading were made by the first.
+    constexpr long long FULL_GRID = 171LL * 171LL;
+    FieldsOfFile whole;
+    if (tiles.file.count != static_cast<long long>(tiles.file.fields.size())) {
+        if (tiles.file.count > FULL_GRID) return;
+        CheckFindings unused;
+        whole = readFirstFields(tileFile, true, static_cast<size_t>(tiles.file.count), unused);
+        if (whole.count != static_cast<long long>(whole.fields.size())) return;
+    }
+    const FieldsOfFile& file = whole.opened ? whole : tiles.file;
+    const std::string base = tileFile.substr(0, tileFile.size() - 4);
+    const size_t slash = base.find_last_of("/\\");
+    const std::string folder = slash == std::string::npos ? "" : base.substr(0, slash + 1);
+    const std::string sourcePath = base + ".map", legendPath = folder + "tiles.legend";
+    if (!gameFileExists(sourcePath) || !gameFileExists(legendPath)) return;
+    auto readLines = [](const std::string& path, std::vector<std::string>& lines) {
+        std::error_code failed;
+        const auto size = std::filesystem::file_size(reportName(path), failed);
+        if (failed || size > static_cast<unsigned long long>(CHECKED_FILE_LIMIT)) return false;
+        std::ifstream in(reportName(path), std::ios::binary);
+        if (!in) return false;
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            lines.push_back(line);
+        }
+        return true;
+    };
+    std::vector<std::string> legendLines, sourceLines;
+    if (!readLines(legendPath, legendLines) || !readLines(sourcePath, sourceLines)) return;
+    auto commentOrBlank = [](const std::string& line) {
+        const size_t first = line.find_first_not_of(" \t");
+        return first == std::string::npos || line[first] == '#';
+    };
+    std::map<char, int32_t> legend;
+    for (const std::string& line : legendLines) {
+        if (commentOrBlank(line)) continue;
+        std::istringstream words(line);
+        std::string character, code;
+        int32_t value = 0;
+        if (!(words >> character >> code) || character.size() != 1 || !wholeNumber(code, value)) return;
+        legend[character[0]] = value;
+    }
+    std::vector<int32_t> rowLine;
+    size_t next = 0;
+    for (size_t n = 0; n < sourceLines.size(); ++n) {
+        const std::string& line = sourceLines[n];
+        if (commentOrBlank(line)) continue;
+        const size_t last = line.find_last_not_of(" \t");
+        const size_t first = line.find_first_not_of(" \t");
+        const int32_t row = static_cast<int32_t>(rowLine.size()) + 1;
+        for (size_t k = first; k <= last; ++k) {
+            const auto code = legend.find(line[k]);
+            if (code == legend.end() || next >= file.fields.size() || file.fields[next].value != code->second ||
+                file.fields[next].line != row)
+                return;
+            ++next;
+        }
+        rowLine.push_back(static_cast<int32_t>(n) + 1);
+    }
+    if (next != file.fields.size() || rowLine.empty()) return;
+    tiles.name = reportName(sourcePath);
+    tiles.rowLine = rowLine;
+}
+
 // reported: the file findings about objects name (the object file or its source).
-void checkReachability(int32_t map, const std::string& objectFile, const std::string& reported,
-                       const std::vector<ObjectLines>& lines, const FieldsOfFile& tiles, const ScriptModel& script,
+void checkReachability(int32_t map, const std::string& reported,
+                       const std::vector<ObjectLines>& lines, const TileFile& tiles, const ScriptModel& script,
                        size_t& budget, CheckFindings& findings)
 {
     if (budget == 0) {
@@ -380,8 +468,8 @@ void checkReachability(int32_t map, const std::string& objectFile, const std::st
         // The tile file's line of the last row the player walked on before leaving.
         const long long row = std::min<long long>(std::max<long long>(leftAt.cellY, 1), mapLastRow);
         const size_t at = static_cast<size_t>((row - 1) * (mapLastColumn + 1));
-        addWarning(findings, reportName(objectFile.substr(0, objectFile.size() - 4) + ".txt"),
-                   at < tiles.fields.size() ? tiles.fields[at].line : tiles.lastLine,
+        addWarning(findings, tiles.name,
+                   tileLine(tiles, at < tiles.file.fields.size() ? tiles.file.fields[at].line : tiles.file.lastLine),
                    "the player can walk off map " + formatInt(map) + " at cell (" + formatInt(leftAt.cellX) + ", " +
                        formatInt(leftAt.cellY) + "): its edge is open");
     }
@@ -418,7 +506,7 @@ void checkFieldCount(const FieldsOfFile& file, const std::string& name, size_t w
              "the file holds " + std::to_string(got) + " numbers; " + what + " needs " + std::to_string(wanted));
 }
 
-void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& tiles, ScriptModel& script,
+void checkObjects(int32_t map, const MapIndexEntry& entry, const TileFile& tiles, ScriptModel& script,
                   int32_t spriteCells, size_t& budget, CheckFindings& findings)
 {
     constexpr size_t OBJECT_FIELDS = OBJECT_RECORDS * OBJECT_FILE_FIELDS;
@@ -475,17 +563,17 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const FieldsOfFile& t
     // script that is not read could move any object: the search would take them for walls.
     if (script.state == CHECKED_FILE_TOO_LARGE) return;
     const size_t wantedTiles = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
-    if (tiles.opened && tiles.count == static_cast<long long>(wantedTiles) &&
+    if (tiles.file.opened && tiles.file.count == static_cast<long long>(wantedTiles) &&
         file.count == static_cast<long long>(OBJECT_FIELDS))
-        checkReachability(map, entry.objectFile, reported, lines, tiles, script, budget, findings);
+        checkReachability(map, reported, lines, tiles, script, budget, findings);
 }
 
 // A map narrower or shorter than the screen cannot fill it: with the camera limits every map
 // takes (the left edge held between 0 and 40 x columns - width, the top between 40 and
 // 40 x (rows + 1) - height, the larger limit winning) the view stays at the map's bottom right,
 // and what lies above row 1 and left of column 0 is not part of the map.
-void checkMapFillsScreen(int32_t map, const FieldsOfFile& tiles, const std::string& name, int32_t screenWidth,
-                         int32_t screenHeight, CheckFindings& findings)
+void checkMapFillsScreen(int32_t map, const TileFile& tiles, int32_t screenWidth, int32_t screenHeight,
+                         CheckFindings& findings)
 {
     if (screenWidth <= 0 || screenHeight <= 0) return;
     const long long columns = static_cast<long long>(mapLastColumn) + 1, rows = mapLastRow;
@@ -500,7 +588,7 @@ void checkMapFillsScreen(int32_t map, const FieldsOfFile& tiles, const std::stri
                                            : "its right edge sits on the screen's, with a strip left of column 0 that "
                                              "is not part of the map";
     const long long fillColumns = std::max(columns, wantedColumns), fillRows = std::max(rows, wantedRows);
-    addWarning(findings, name, tiles.fields.empty() ? 1 : tiles.fields[0].line,
+    addWarning(findings, tiles.name, tileLine(tiles, tiles.file.fields.empty() ? 1 : tiles.file.fields[0].line),
                "map " + formatInt(map) + " is " + std::to_string(columns) + " x " + std::to_string(rows) +
                    " tiles, smaller than the " + formatInt(screenWidth) + " x " + formatInt(screenHeight) +
                    " screen: " + seen + "; " + std::to_string(fillColumns) + " x " +
@@ -508,30 +596,47 @@ void checkMapFillsScreen(int32_t map, const FieldsOfFile& tiles, const std::stri
                    std::to_string(fillRows) + ") is the smallest that fills it");
 }
 
-FieldsOfFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, int32_t screenWidth,
-                        int32_t screenHeight, CheckFindings& findings)
+TileFile checkTiles(int32_t map, const MapIndexEntry& entry, int32_t tileCells, int32_t screenWidth,
+                    int32_t screenHeight, CheckFindings& findings)
 {
     const size_t wanted = static_cast<size_t>(mapLastRow) * static_cast<size_t>(mapLastColumn + 1);
-    FieldsOfFile file = readFirstFields(entry.tileFile, true, wanted + 1, findings);
-    const std::string name = reportName(entry.tileFile);
-    if (file.state == CHECKED_FILE_TOO_LARGE) return file;
+    TileFile tiles;
+    tiles.file = readFirstFields(entry.tileFile, true, wanted + 1, findings);
+    tiles.name = reportName(entry.tileFile);
+    const FieldsOfFile& file = tiles.file;
+    if (file.state == CHECKED_FILE_TOO_LARGE) return tiles;
     if (!file.opened) {
-        addError(findings, INDEX_FILE, entry.baseLine, "tile file " + quoted(name) + " of map " + formatInt(map) + " is missing");
-        return file;
+        addError(findings, INDEX_FILE, entry.baseLine,
+                 "tile file " + ::quoted(tiles.name) + " of map " + formatInt(map) + " is missing");
+        return tiles;
     }
-    checkFieldCount(file, entry.tileFile, wanted,
-                    formatInt(mapLastRow) + " rows of " + formatInt(mapLastColumn + 1) + " columns", findings);
-    checkMapFillsScreen(map, file, name, screenWidth, screenHeight, findings);
+    readTileSource(entry.tileFile, tiles);
+    if (file.count != static_cast<long long>(wanted)) {
+        const std::string what = formatInt(mapLastRow) + " rows of " + formatInt(mapLastColumn + 1) + " columns";
+        const long long got = file.count;
+        const int32_t line = got > static_cast<long long>(wanted) && wanted < file.fields.size() ? file.fields[wanted].line
+                                                                                                  : file.lastLine;
+        // The source's rows are the tile file's: say it in the author's terms.
+        if (!tiles.rowLine.empty())
+            addError(findings, tiles.name, tileLine(tiles, line),
+                     "the map has " + std::to_string(tiles.rowLine.size()) + " rows of " +
+                         std::to_string(got / std::max<long long>(1, static_cast<long long>(tiles.rowLine.size()))) +
+                         " tiles (" + std::to_string(got) + "); maps.txt gives it " + what);
+        else
+            addError(findings, tiles.name, line,
+                     "the file holds " + std::to_string(got) + " numbers; " + what + " needs " + std::to_string(wanted));
+    }
+    checkMapFillsScreen(map, tiles, screenWidth, screenHeight, findings);
     for (size_t i = 0; tileCells > 0 && i < file.fields.size() && i < wanted; ++i) {
         const int32_t code = file.fields[i].value;
         if (code < 0 || static_cast<long long>(code) + TILE_SHEET_OFFSET >= tileCells) {
-            addWarning(findings, name, file.fields[i].line,
+            addWarning(findings, tiles.name, tileLine(tiles, file.fields[i].line),
                        "tile code " + formatInt(code) + " has no cell in the tile sheet (0 to " +
                            formatInt(tileCells - TILE_SHEET_OFFSET - 1) + ")");
             break;
         }
     }
-    return file;
+    return tiles;
 }
 
 // The tile and object files in "maps/" (and the objects' sources beside them) that no map of the
@@ -544,6 +649,7 @@ void checkUnloadedMapFiles(const std::map<int32_t, MapIndexEntry>& index, CheckF
         loaded.insert(reportName(entry.tileFile));
         loaded.insert(reportName(entry.objectFile));
         loaded.insert(reportName(entry.objectFile.substr(0, entry.objectFile.size() - 4) + ".objects"));
+        loaded.insert(reportName(entry.tileFile.substr(0, entry.tileFile.size() - 4) + ".map"));
     }
     std::vector<std::string> unloaded;
     std::error_code failed;
@@ -554,7 +660,7 @@ void checkUnloadedMapFiles(const std::map<int32_t, MapIndexEntry>& index, CheckF
         const std::string file = "maps/" + item->path().filename().string();
         const size_t dot = file.rfind('.');
         const std::string extension = dot == std::string::npos ? "" : file.substr(dot);
-        if (extension != ".txt" && extension != ".obf" && extension != ".objects") continue;
+        if (extension != ".txt" && extension != ".obf" && extension != ".objects" && extension != ".map") continue;
         if (!loaded.count(file)) unloaded.push_back(file);
     }
     std::sort(unloaded.begin(), unloaded.end());
@@ -636,7 +742,7 @@ void checkMaps(const std::map<int32_t, MapIndexEntry>& index, ScriptModel& scrip
     if (index.empty()) script.runnersUnread = true;
     for (const auto& [number, entry] : index) {
         loadMap(number);
-        const FieldsOfFile tiles = checkTiles(number, entry, tileCells, screenWidth, screenHeight, findings);
+        const TileFile tiles = checkTiles(number, entry, tileCells, screenWidth, screenHeight, findings);
         checkObjects(number, entry, tiles, script, spriteCells, budget, findings);
     }
     if (!index.empty()) checkUnloadedMapFiles(index, findings);

@@ -385,6 +385,60 @@ TEST_F(ContentCheckTest, ObjectFindingsNameTheSourceLineWhenTheSourceMakesTheFil
     }
 }
 
+// With the map's drawing and the legend beside the tile file, a finding about the tiles names
+// the drawing's line; a drawing that no longer makes the tile file is not trusted.
+TEST_F(ContentCheckTest, TileFindingsNameTheMapSourceLineWhenTheSourceMakesTheFile)
+{
+    // The drawing of tileFile(rows, true): '#' lines and a blank one above, one row a line.
+    auto drawing = [](int rows, char changed) {
+        std::string text = "# map 1\n\n";
+        std::string tiles = tileFile(rows, true);
+        for (char c : tiles) {
+            if (c == ',') continue;
+            text += c == '8' ? 'W' : c == '0' ? changed : c;
+        }
+        return text;
+    };
+    struct Case {
+        const char* name;
+        int rows;                // of the tile file
+        std::string source;      // empty: no drawing
+        const char* file;
+        int line;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {"edge open, drawing beside", 12, drawing(12, ','), "maps/one.map", 3,
+         "the player can walk off map 1 at cell (1, 0): its edge is open"},
+        {"edge open, no drawing", 12, "", "maps/one.txt", 1, "the player can walk off map 1 at cell (1, 0): its edge is open"},
+        {"edge open, stale drawing", 12, drawing(12, '.'), "maps/one.txt", 1,
+         "the player can walk off map 1 at cell (1, 0): its edge is open"},
+        {"a row more than maps.txt gives", 13, drawing(13, ','), "maps/one.map", 15,
+         "the map has 13 rows of 16 tiles (208); maps.txt gives it 12 rows of 16 columns"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& item : std::filesystem::directory_iterator(gameDir)) std::filesystem::remove_all(item.path());
+        std::filesystem::create_directories(gameDir + "/data");
+        files["maps/one.txt"] = tileFile(c.rows, true);
+        if (!c.source.empty()) {
+            files["maps/one.map"] = c.source;
+            files["maps/tiles.legend"] = "# character code name\n, 0 grass\n. 4 floor\nW 8 wall\n";
+        } else {
+            files.erase("maps/one.map");
+            files.erase("maps/tiles.legend");
+        }
+        writeFolder();
+        const CheckFindings findings = checkGameFolder();
+        bool named = false;
+        for (const CheckFinding& f : findings.list) named = named || (f.file == c.file && f.line == c.line && f.text == c.text);
+        EXPECT_TRUE(named) << "wanted " << c.file << ":" << c.line << ": " << c.text << ", got:\n" << describe(findings);
+    }
+    files.erase("maps/one.map");
+    files.erase("maps/tiles.legend");
+    files["maps/one.txt"] = tileFile();
+}
+
 TEST_F(ContentCheckTest, MissingSheetIsAnError)
 {
     writeFolder();
