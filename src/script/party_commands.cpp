@@ -46,7 +46,7 @@ void commandBattle(const std::string&, Execution& execution)
     // Only a lost battle with a defeat entry comes back with 0. Its lines stop here, and so does
     // every entry that ran them; the defeat entry runs once they all have (at once when no entry
     // is running: the battle was typed at the console, which closes).
-    if (result != 0) return;
+    if (result != 0 || defeatEntry == 0) return;
     execution.ended = true;
     if (scriptDepth > 0) {
         abandonedForEntry = defeatEntry;
