@@ -178,7 +178,9 @@ TEST_F(KnockoutsTest, BlowThatTakesTheLastHitPointsKnocksOutOnlyWithKnockoutsOn)
         EXPECT_EQ(party[1].knockedOut, c.knockedOut);
         EXPECT_EQ(objects[1].sprite == 0, c.knockedOut == 1);
         // Off, the member fights on: its gauge keeps filling (acting or waiting).
-        if (c.knockouts == 0) EXPECT_TRUE(party[1].ready == 1 || party[1].gauge > 0);
+        if (c.knockouts == 0) {
+            EXPECT_TRUE(party[1].ready == 1 || party[1].gauge > 0);
+        }
     }
 }
 
@@ -260,7 +262,7 @@ TEST_F(KnockoutsTest, LostBattleWithoutADefeatEntryEndsTheGame)
         party[1].hp = 1;
         placeEnemy(1, LOTS, 30, 0);
         writeScript(std::string("entry 1\nknockouts on\n") + defeat + "battle\nbool 20 = 1\nend\n\n");
-        const int code = exitCodeOf([] {
+        const int code = exitCodeOf([this] {
             stopAtFrame(6000);
             runScript(1);
         });
