@@ -81,6 +81,12 @@ bool memberOut(int32_t t)
     return party[t].knockedOut == 1;
 }
 
+// A member the revive cannot be given to while knockouts are on: one standing, or no member.
+bool memberStanding(int32_t t)
+{
+    return party[t].knockedOut != 1 || party[t].present != 1;
+}
+
 // The pickers' loop over rows 1 to 3: up and left go forward, down and right go backward (and
 // the skipping of rows that cannot be chosen stays backward from then on), space chooses,
 // backspace and escape cancel.
@@ -277,4 +283,9 @@ int32_t chooseEnemyTarget()
 int32_t chooseMemberTarget()
 {
     return pickTarget(memberOut, memberFigure, false);
+}
+
+int32_t chooseKnockedOutMember()
+{
+    return pickTarget(memberStanding, memberFigure, false);
 }

@@ -29,3 +29,7 @@ int32_t chooseEnemyTarget();
 
 // A party row 1 to 3 that is not knocked out, or 0 when cancelled or when every member is out.
 int32_t chooseMemberTarget();
+
+// The same picker over the members who are knocked out (the revive's, with knockouts on): a party
+// row 1 to 3, or 0 when cancelled or when nobody is knocked out.
+int32_t chooseKnockedOutMember();

@@ -24,6 +24,16 @@ bool isEmptyPlace(const PartyMember& member)
     return toLowerAscii(trimLeft(trimRight(fixedTextValue(member.name)))) == "none";
 }
 
+// How long "Lost..." shows before a defeat scene.
+constexpr double DEFEAT_LINE_SECONDS = 1.5;
+
+void clearMemberMarker()
+{
+    objects[MARKER_ROW_BASE - 1].cellX = 0;
+    objects[MARKER_ROW_BASE - 1].cellY = 0;
+    objects[MARKER_ROW_BASE - 1].sprite = 0;
+}
+
 void drawVictoryFrame(int32_t row, const std::string& text)
 {
     drawMap();
@@ -53,8 +63,11 @@ void recomputeLevels()
             member.knockedOut = 1;
             continue;
         }
+        // With knockouts on, a member knocked out with no hit points left stays out: neither the
+        // start of a battle nor an award stands it up again.
+        const bool staysOut = knockoutsOn != 0 && member.knockedOut == 1 && member.hp <= 0;
         if (member.experience == 0) member.experience = 2;
-        if (member.hp == 0) member.hp = 1;
+        if (member.hp == 0 && !staysOut) member.hp = 1;
         member.knockedOut = 0;
         const long long level = levelFor(member.experience);
         member.level = static_cast<int32_t>(level);
@@ -63,7 +76,7 @@ void recomputeLevels()
         member.gaugeStart = roundToInt(1.5 * level);
         member.attack = roundToInt(3.6 * level + 10);
         member.defence = clampToInt32(4 * level + 10);
-        member.knockedOut = 0;
+        member.knockedOut = staysOut ? 1 : 0;
         member.present = 1;
     }
 }
@@ -73,7 +86,11 @@ void prepareBattleStats()
     recomputeLevels();
     for (int32_t e = 1; e <= 3; ++e) {
         Enemy& enemy = enemies[e];
-        enemy.experience = static_cast<int32_t>((static_cast<long long>(enemy.attack) + enemy.defence) >> 1);
+        // The worth an `enemy` line gave, or half the sum of attack and defence.
+        if (enemyWorth[e].given != 0)
+            enemy.experience = enemyWorth[e].experience;
+        else
+            enemy.experience = static_cast<int32_t>((static_cast<long long>(enemy.attack) + enemy.defence) >> 1);
     }
 }
 
@@ -88,7 +105,12 @@ bool checkBattleEnd(int32_t& result)
         drawDialoguePanel();
         showTextRow(16, "Lost...", 1);
         presentFrame();
-        shutdownGame();
+        if (defeatEntry == 0) shutdownGame();
+        // Content names a defeat scene: the line stays a moment, then the battle ends and the
+        // scene takes over (the battle command runs it).
+        pauseFor(DEFEAT_LINE_SECONDS);
+        clearMemberMarker();
+        return true;
     }
 
     // Defeated enemies vanish from the map, pass after pass.
@@ -121,8 +143,6 @@ bool checkBattleEnd(int32_t& result)
             drawVictoryFrame(16, trimLeft(trimRight(fixedTextValue(member.name))) + " Gained a level!");
     }
 
-    objects[MARKER_ROW_BASE - 1].cellX = 0;
-    objects[MARKER_ROW_BASE - 1].cellY = 0;
-    objects[MARKER_ROW_BASE - 1].sprite = 0;
+    clearMemberMarker();
     return true;
 }

@@ -11,13 +11,16 @@ int32_t levelFor(double x);
 
 // For members 1 to 3: a place named "none" is empty (present 0, knocked out 1); every other
 // member gets its level and maxHp, maxMp, gaugeStart, attack and defence from its experience,
-// and is present and not knocked out. Experience 0 becomes 2 and hit points 0 become 1.
+// and is present and not knocked out. Experience 0 becomes 2 and hit points 0 become 1. With
+// knockouts on, a knocked-out member with hp 0 or below stays knocked out, its hp as it was.
 void recomputeLevels();
 
-// recomputeLevels, then each enemy's worth: (attack + defence) shifted right by one bit.
+// recomputeLevels, then each enemy's worth: the one its `enemy` line gave, or else
+// (attack + defence) shifted right by one bit.
 void prepareBattleStats();
 
-// The end test of one battle pass. A lost battle shows "Lost..." for one frame and ends the game.
+// The end test of one battle pass. A lost battle shows "Lost..." for one frame and ends the game;
+// while a defeat entry is named, it shows the line a moment longer and returns true with result 0.
 // A won one shows its lines, awards the experience and returns true with result 1; otherwise
 // false, and the battle goes on.
 bool checkBattleEnd(int32_t& result);

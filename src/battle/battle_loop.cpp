@@ -5,6 +5,7 @@
 #include "battle/battle_end.hpp"
 #include "battle/battle_screen.hpp"
 #include "battle/formulas.hpp"
+#include "battle/knockouts.hpp"
 #include "console/console.hpp"  // the console and the battle open each other
 #include "core/frame.hpp"
 #include "core/input.hpp"
@@ -106,7 +107,18 @@ void memberAction(BattleRun& run)
     }
 }
 
-void enemyTicks()
+// With knockouts on, members with no hit points left are knocked out; when the highlighted one
+// falls, the highlight goes on as after an action.
+void applyKnockouts(BattleRun& run)
+{
+    for (int32_t m = 1; m <= 3; ++m) {
+        if (!hasFallen(m)) continue;
+        knockOutMember(m);
+        if (m == selectedMember) afterAction(run);
+    }
+}
+
+void enemyTicks(BattleRun& run)
 {
     for (int32_t e = 1; e <= 3; ++e) {
         Enemy& enemy = enemies[e];
@@ -115,6 +127,7 @@ void enemyTicks()
         if (enemy.actionCounter > enemy.actionInterval) {
             enemy.actionCounter = 0;
             enemyAttack(e);
+            applyKnockouts(run);
         }
     }
 }
@@ -189,7 +202,8 @@ void runBattle(int32_t& result)
     if (party[1].knockedOut == 0) party[1].ready = 1;
 
     for (;;) {
-        enemyTicks();
+        applyKnockouts(run);
+        enemyTicks(run);
         memberTick(run);
         battleKeyStep(run);
         if (checkBattleEnd(result)) return;

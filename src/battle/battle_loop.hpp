@@ -10,8 +10,9 @@ struct BattleRun {
     int32_t lastBattleKey = 0;      // the code read by the previous battleKeyStep
 };
 
-// Fights the battle to its end on the map view. Returns only after a victory, with result 1;
-// a defeat ends the game inside it.
+// Fights the battle to its end on the map view. Returns after a victory, with result 1, and
+// after a defeat while content has named a defeat entry, with result 0; any other defeat ends the
+// game inside it.
 void runBattle(int32_t& result);
 
 // The key handling of one battle pass: the highlight, the command, and the action on space.

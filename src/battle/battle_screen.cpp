@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "battle/battle_loop.hpp"
+#include "battle/knockouts.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/state.hpp"
@@ -128,7 +129,7 @@ void drawCommandMenu()
     for (int32_t p = 1; p <= 3; ++p) {
         if (party[p].knockedOut != 1) continue;
         party[p].ready = 0;
-        if (objects.contains(party[p].objectRow)) objects[party[p].objectRow].sprite = 0;
+        hideKnockedOutFigure(p);
     }
     for (int32_t p = 1; p <= 3; ++p) {
         const PartyMember& member = party[p];
@@ -141,7 +142,7 @@ void drawCommandMenu()
             }
         }
         drawAt(168, x, fixedTextValue(member.name), NAME_COLOUR);
-        drawAt(228, x, formatInt(member.hp) + "/" + formatInt(member.maxHp), NAME_COLOUR);
+        drawAt(228, x, formatInt(shownHp(member.hp)) + "/" + formatInt(member.maxHp), NAME_COLOUR);
     }
 }
 
@@ -151,7 +152,10 @@ void drawBattleStates()
         const PartyMember& member = party[p];
         if (member.present != 1) continue;
         const int32_t y = 180 + 12 * p;
-        if (member.ready == 1)
+        // With knockouts on a knocked-out member's gauge stands still: "KO" takes its place.
+        if (showsKnockedOut(p))
+            drawAt(y, STATE_COLUMN, "KO", NAME_COLOUR);
+        else if (member.ready == 1)
             drawAt(y, STATE_COLUMN, "M:" + formatInt(member.mp) + "/" + formatInt(member.maxMp), NAME_COLOUR);
         else
             drawBar(STATE_COLUMN, y, GAUGE_LENGTH, GAUGE_LIMIT, member.gauge, GAUGE_EMPTY_COLOUR, GAUGE_FULL_COLOUR);

@@ -10,7 +10,8 @@
 // member's name, hit points and, when ready, its four commands with the highlight in colour 9.
 void drawCommandMenu();
 
-// The "M:" line of each ready member, the gauge bar of each present member that is not ready.
+// The "M:" line of each ready member, the gauge bar of each present member that is not ready
+// (with knockouts on, "KO" instead for a knocked-out one).
 void drawBattleStates();
 
 // What every animation frame of a battle draws between the scene and the presentation: states,

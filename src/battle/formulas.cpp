@@ -1,12 +1,14 @@
 // Attack rolls and the three miss rules, enemy actions, the heals of attack blocks and items.
 #include "battle/formulas.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "battle/battle_commands.hpp"
 #include "battle/battle_screen.hpp"
+#include "battle/knockouts.hpp"
 #include "core/frame.hpp"
 #include "core/random.hpp"
 #include "core/state.hpp"
@@ -59,16 +61,23 @@ void placeInUnits(int32_t row, float x, float y)
     o.offsetY = vy % UNITS_PER_CELL;
 }
 
-// The victim of an enemy action: a present member drawn at random; 0 when nobody is present.
+// A member an enemy can strike: any present one, and with knockouts on only those standing.
+bool canBeStruck(int32_t m)
+{
+    return party[m].present != 0 && !(knockoutsOn != 0 && party[m].knockedOut == 1);
+}
+
+// The victim of an enemy action: a member drawn at random among those it can strike; 0 when
+// there is none.
 int32_t chooseVictim()
 {
     int32_t firstPresent = 0;
     for (int32_t m = 3; m >= 1; --m)
-        if (party[m].present != 0) firstPresent = m;
+        if (canBeStruck(m)) firstPresent = m;
     if (firstPresent == 0) return 0;
     for (int32_t draw = 0; draw < VICTIM_DRAWS; ++draw) {
         const int32_t t = 1 + static_cast<int32_t>(std::floor(randomUnit() * 3));
-        if (party[t].present != 0) return t;
+        if (canBeStruck(t)) return t;
     }
     return firstPresent;
 }
@@ -142,7 +151,8 @@ void enemyAttack(int32_t e)
         presentFrame();
     }
 
-    // A member is never knocked out by damage: hit points may fall to 0 or below.
+    // Damage alone knocks nobody out: hit points may fall to 0 or below (with knockouts on, the
+    // battle loop knocks out whoever has none left once the action is over).
     const int32_t roll = attackRoll(enemy.attack);
     const int32_t d = party[t].defence;
     std::string text = "Missed!";
@@ -252,13 +262,22 @@ void useItem(int32_t slot)
     }
 
     if (kind == 31) {
-        const int32_t t = chooseMemberTarget();
+        // With knockouts on the revive is given to a knocked-out member and stands it up with a
+        // tenth of its maximum hit points (at least 1); otherwise it restores magic points, a
+        // tenth of the member's maximum hit points, to a member who is standing.
+        const bool raising = knockoutsOn != 0;
+        const int32_t t = raising ? chooseKnockedOutMember() : chooseMemberTarget();
         if (t == 0) return;
         battleItemUses = static_cast<int32_t>(static_cast<uint32_t>(battleItemUses) + 1u);
         takeItem(slot);
-        // The revive restores magic points, a tenth of the member's maximum hit points.
-        const int32_t shown = healMp(t, roundToInt(0.1 * party[t].maxHp));
-        party[t].knockedOut = 0;
+        int32_t shown = 0;
+        if (raising) {
+            shown = std::max(1, roundToInt(0.1 * party[t].maxHp));
+            reviveMember(t, shown);
+        } else {
+            shown = healMp(t, roundToInt(0.1 * party[t].maxHp));
+            party[t].knockedOut = 0;
+        }
         const int32_t figure = party[t].objectRow;
         if (objects.contains(figure)) {
             const WorldObject& o = objects[figure];

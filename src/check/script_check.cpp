@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 
 #include "core/state.hpp"
@@ -30,6 +31,39 @@ bool headerNumber(const std::string& text, int32_t& number)
 bool isTerminator(const std::string& text)
 {
     return wordOf(text, 1) == "entry" || toLowerAscii(trimLeft(trimRight(text))) == "end";
+}
+
+// A word the game reads whole as a number: a sign, digits with at most one point, an exponent;
+// or &H, &O or &B and digits.
+bool isNumberWord(const std::string& word)
+{
+    size_t i = 0;
+    if (word.size() > 2 && word[0] == '&' && std::string("HhOoBb").find(word[1]) != std::string::npos) {
+        for (i = 2; i < word.size(); ++i)
+            if (!std::isxdigit(static_cast<unsigned char>(word[i]))) return false;
+        return true;
+    }
+    if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+    bool digits = false, point = false;
+    for (; i < word.size(); ++i) {
+        const char ch = word[i];
+        if (std::isdigit(static_cast<unsigned char>(ch))) {
+            digits = true;
+        } else if (ch == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!digits) return false;
+    if (i < word.size() && (word[i] == 'e' || word[i] == 'E')) {
+        ++i;
+        if (i < word.size() && (word[i] == '+' || word[i] == '-')) ++i;
+        if (i == word.size()) return false;
+        for (; i < word.size(); ++i)
+            if (!std::isdigit(static_cast<unsigned char>(word[i]))) return false;
+    }
+    return i == word.size();
 }
 
 // More `player` lines than any party has: the checker keeps this many of them.
@@ -155,6 +189,25 @@ void checkCommandArguments(LineContext& c, const std::string& command)
             lineError(c, "enemy slot " + formatInt(slot) + " is not a slot (" + formatInt(enemies.first) + " to " +
                              formatInt(enemies.last) + ")");
         objectArgument(c, 4, "figure row");
+        if (wordCount(text) >= 12) {
+            const std::string worth = wordOf(text, 12);
+            if (!isNumberWord(worth))
+                lineError(c, "experience " + quoted(worth) + " is not a number: the enemy is worth 0");
+            else if (parseNumber(worth) < 0)
+                lineWarning(c, "experience " + worth + " is below 0: the enemy is worth 0");
+        }
+    } else if (command == "knockouts") {
+        const std::string word = toLowerAscii(wordOf(text, 2));
+        if (wordCount(text) < 2)
+            lineError(c, "knockouts needs on or off: the rule stays as it was");
+        else if (word != "on" && word != "off")
+            lineError(c, "knockouts " + quoted(word) + " is neither on nor off: the rule stays as it was");
+    } else if (command == "defeat") {
+        const int32_t entry = numberWord(text, 2);
+        if (wordCount(text) < 2)
+            lineError(c, "defeat needs an entry (0 for none)");
+        else if (entry != 0)
+            entryArgument(c, entry, "defeat");
     } else if (command == "bool") {
         flagArgument(c, numberWord(text, 2));
     } else if (command == "if") {

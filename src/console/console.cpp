@@ -85,7 +85,8 @@ void runDeveloperConsole()
             handler(line, console);
         else if (!line.empty())
             addConsoleMessage("Unknown Command -- " + line);
-        if (console.ended) return;
+        // A lost battle with a defeat entry closes the console with the entries it stops.
+        if (console.ended || abandonedForEntry != 0) return;
         drawHistoryRows();
     }
 }

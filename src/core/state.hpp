@@ -117,6 +117,12 @@ struct KeyPress {
 // Presses kept for the console's line editor; when more wait, the oldest is dropped.
 constexpr int KEY_PRESS_QUEUE_SIZE = 64;
 
+// What an `enemy` line's twelfth word made an enemy worth; given 0: the worth is worked out from
+// its attack and defence.
+struct EnemyWorth {
+    int32_t given, experience;
+};
+
 struct ConsoleEnemy {
     FixedText<20> name;
     int32_t values[8];
@@ -263,6 +269,17 @@ struct GameState {
     // What the attack blocks' lookup knows of "battles1.jss", for up to four members' sections.
     Table<AttackFileIndex, 1, 4> attackFileIndex;
     int32_t nextAttackFileIndex;  // the entry made next when no entry fits
+
+    // Battle rules content opts into. None of them is saved: content that uses them sets them in
+    // entry 0 and again in whatever runs after a load.
+    int32_t knockoutsOn;    // `knockouts on`: a member whose hp falls to 0 or below is knocked out
+    int32_t defeatEntry;    // `defeat ENTRY`: the entry a lost battle runs; 0: a lost battle ends the game
+    // A lost battle's defeat entry, waiting for every running entry to stop; 0 when none waits.
+    // While it is set the executor runs no further line.
+    int32_t abandonedForEntry;
+    // The sprite of each member's figure before a knock-out hid it, given back by a revival.
+    Table<int32_t, 0, 3> hiddenFigureSprite;
+    Table<EnemyWorth, 0, 3> enemyWorth;  // set by `enemy`, read by prepareBattleStats
 };
 
 extern GameState gameState;
@@ -339,6 +356,11 @@ inline auto& referenceDrawing = gameState.referenceDrawing;
 inline auto& narrowBlending = gameState.narrowBlending;
 inline auto& attackFileIndex = gameState.attackFileIndex;
 inline auto& nextAttackFileIndex = gameState.nextAttackFileIndex;
+inline auto& knockoutsOn = gameState.knockoutsOn;
+inline auto& defeatEntry = gameState.defeatEntry;
+inline auto& abandonedForEntry = gameState.abandonedForEntry;
+inline auto& hiddenFigureSprite = gameState.hiddenFigureSprite;
+inline auto& enemyWorth = gameState.enemyWorth;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.

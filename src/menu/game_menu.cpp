@@ -9,6 +9,7 @@
 
 #include "battle/attack_blocks.hpp"
 #include "battle/formulas.hpp"
+#include "battle/knockouts.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/input.hpp"
@@ -174,10 +175,11 @@ void drawStats()
         const PartyMember& m = party[i];
         const std::string name = fixedTextValue(m.name);
         if (!holdsMember(name)) continue;
-        drawAt(48 * i + 4, 35, name, NAME_COLOUR);
+        // With knockouts on a knocked-out member says so beside its name.
+        drawAt(48 * i + 4, 35, showsKnockedOut(i) ? name + " KO" : name, NAME_COLOUR);
         drawAt(48 * i + 19, 35, "Level:" + formatInt(m.level), VALUE_COLOUR);
         drawAt(48 * i + 32, 35, "Exp:" + formatReal(m.experience), VALUE_COLOUR);
-        drawAt(48 * i + 4, 180, "HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp), VALUE_COLOUR);
+        drawAt(48 * i + 4, 180, "HP:" + formatInt(shownHp(m.hp)) + "/" + formatInt(m.maxHp), VALUE_COLOUR);
         drawAt(48 * i + 19, 180, "MP:" + formatInt(m.mp) + "/" + formatInt(m.maxMp), VALUE_COLOUR);
     }
 }
@@ -229,7 +231,7 @@ void drawSave(MenuRun& run)
         const std::string name = fixedTextValue(m.name);
         if (!holdsMember(name)) continue;
         drawAt(120 + 30 * n, 35,
-               name + "  HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp) + "   Lv." + formatInt(m.level),
+               name + "  HP:" + formatInt(shownHp(m.hp)) + "/" + formatInt(m.maxHp) + "   Lv." + formatInt(m.level),
                SUMMARY_COLOUR);
         drawAt(135 + 30 * n, 35,
                "MP:" + formatInt(m.mp) + "/" + formatInt(m.maxMp) + "   EXP:" + formatReal(m.experience),

@@ -5,6 +5,7 @@
 
 #include "core/diagnostics.hpp"
 #include "core/frame.hpp"
+#include "core/state.hpp"
 #include "core/text.hpp"
 #include "render/map_view.hpp"
 #include "render/weather.hpp"
@@ -67,6 +68,8 @@ const ScriptCommand SCRIPT_COMMANDS[] = {
     {"sleep", commandNothing},
     {"music", commandMusic},
     {"pause", commandPause},
+    {"knockouts", commandKnockouts},
+    {"defeat", commandDefeat},
 };
 
 std::string trimmed(const std::string& text)
@@ -102,7 +105,8 @@ void executeScriptLines(int32_t first, int32_t last, long long headerAt)
         if (handler) handler(current, execution);
         // The header and the terminator are no commands; any other word that is none is a slip.
         if (!handler && n != first && n != last) debugPrint("Unknown script command \"" + word + "\" in " + header);
-        if (execution.ended) break;
+        // A lost battle stops every running entry before its defeat entry runs.
+        if (execution.ended || abandonedForEntry != 0) break;
         current = readTextField(execution.handle);
     }
     closeFile(execution.handle);
@@ -119,6 +123,15 @@ std::string wordOf(const std::string& text, int32_t n)
         if (i < n) s = trimmed(midText(s, p, -1));
     }
     return trimmed(leftText(s, p));
+}
+
+int32_t wordCount(const std::string& text)
+{
+    const std::string s = trimmed(text);
+    int32_t count = 0;
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i] != ' ' && (i == 0 || s[i - 1] == ' ')) ++count;
+    return count;
 }
 
 int32_t numberWord(const std::string& line, int32_t n)

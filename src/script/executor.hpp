@@ -41,6 +41,9 @@ void executeScriptLines(int32_t first, int32_t last, long long headerAt);
 // last gives the last word, n below 1 gives the first; only an empty text gives an empty word.
 std::string wordOf(const std::string& text, int32_t n);
 
+// How many words text has by the rule of wordOf: 0 for a text of spaces only.
+int32_t wordCount(const std::string& text);
+
 // roundToInt(parseNumber(wordOf(line, n))): the numeric argument in word n.
 int32_t numberWord(const std::string& line, int32_t n);
 

@@ -2,14 +2,18 @@
 // Called through the executor's command table and the developer console.
 #include "script/party_commands.hpp"
 
+#include <algorithm>
+
 #include "battle/battle_end.hpp"
 #include "battle/battle_loop.hpp"
+#include "battle/knockouts.hpp"
 #include "console/console.hpp"
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "menu/inventory.hpp"
 #include "menu/title_menu.hpp"
+#include "script/script_file.hpp"
 
 void commandGiveitem(const std::string& line, Execution&)
 {
@@ -32,13 +36,23 @@ void commandSetexperience(const std::string& line, Execution& execution)
     commandFillall(line, execution);
 }
 
-void commandBattle(const std::string&, Execution&)
+void commandBattle(const std::string&, Execution& execution)
 {
     battleItemUses = 0;
     prepareBattleStats();
     int32_t result = 0;
     runBattle(result);
     addConsoleMessage("Result:" + formatInt(result));
+    // Only a lost battle with a defeat entry comes back with 0. Its lines stop here, and so does
+    // every entry that ran them; the defeat entry runs once they all have (at once when no entry
+    // is running: the battle was typed at the console, which closes).
+    if (result != 0 || defeatEntry == 0) return;
+    execution.ended = true;
+    if (scriptDepth > 0) {
+        abandonedForEntry = defeatEntry;
+        return;
+    }
+    runScript(defeatEntry);
 }
 
 void commandFillall(const std::string&, Execution&)
@@ -46,7 +60,23 @@ void commandFillall(const std::string&, Execution&)
     for (int member = 1; member <= 3; ++member) {
         party[member].hp = party[member].maxHp;
         party[member].mp = party[member].maxMp;
+        // With knockouts on the refill also stands up every knocked-out member.
+        if (knockoutsOn != 0) reviveMember(member, party[member].hp);
     }
+}
+
+void commandKnockouts(const std::string& line, Execution&)
+{
+    // Any word but on or off leaves the rule as it is.
+    const std::string word = toLowerAscii(wordOf(line, 2));
+    if (word == "on") knockoutsOn = 1;
+    if (word == "off") knockoutsOn = 0;
+}
+
+// 0 names no entry: a lost battle ends the game again.
+void commandDefeat(const std::string& line, Execution&)
+{
+    defeatEntry = numberWord(line, 2);
 }
 
 // A member or slot number outside rows 0 to 3 makes these commands do nothing.
@@ -78,4 +108,12 @@ void commandEnemy(const std::string& line, Execution&)
     enemy.extraA = numberWord(line, 9);
     enemy.actionInterval = numberWord(line, 10);
     enemy.extraB = numberWord(line, 11);
+    // A twelfth word is the experience the enemy is worth (below 0 counts as 0); without one it
+    // is worked out from attack and defence when the battle starts.
+    EnemyWorth& worth = enemyWorth[slot];
+    worth = {};
+    if (wordCount(line) >= 12) {
+        worth.given = 1;
+        worth.experience = std::max(0, numberWord(line, 12));
+    }
 }

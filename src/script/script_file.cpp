@@ -21,9 +21,8 @@ bool isTerminator(const std::string& line)
     return wordOf(line, 1) == "entry" || toLowerAscii(trimLeft(trimRight(line))) == "end";
 }
 
-}  // namespace
-
-void runScript(int32_t entry)
+// Finds the entry and executes it: runScript without the hand-over to a defeat entry.
+void runEntry(int32_t entry)
 {
     // Past the budget of one outermost run, further entries are dropped, autosave and all.
     if (scriptDepth == 0) scriptRuns = 0;
@@ -75,4 +74,20 @@ void runScript(int32_t entry)
     ++scriptDepth;
     executeScriptLines(first, last, headerAt);
     --scriptDepth;
+}
+
+}  // namespace
+
+void runScript(int32_t entry)
+{
+    // While the entries stop for a lost battle's defeat entry, none starts.
+    if (abandonedForEntry != 0) return;
+    runEntry(entry);
+    // Once the outermost entry has stopped, the defeat entry runs as an outermost run of its own,
+    // and again for each battle lost in it: a loop, so that lost battles do not nest.
+    while (scriptDepth == 0 && abandonedForEntry != 0) {
+        const int32_t defeat = abandonedForEntry;
+        abandonedForEntry = 0;
+        runEntry(defeat);
+    }
 }

@@ -13,5 +13,7 @@ constexpr int32_t MAX_SCRIPT_DEPTH = 32;
 constexpr int32_t MAX_SCRIPT_RUNS = 1000;
 
 // Autosaves to slot 9, finds the entry and executes it to its end. An entry without a header runs
-// nothing; a header without a terminator before the end of the file ends the game.
+// nothing; a header without a terminator before the end of the file ends the game. When a battle
+// is lost with a defeat entry named, every running entry stops and the outermost run then runs
+// the defeat entry; entries asked for while they stop do not run.
 void runScript(int32_t entry);

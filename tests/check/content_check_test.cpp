@@ -278,6 +278,17 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"picture scaled twice", "config.cfg", "xres, 640\nyres, 480\nscale, 2\n", nullptr, 0, false},
         {"scale past four", "config.cfg", "xres, 640\nyres, 480\nscale, 9\n", "config.cfg", 3, false,
          "scale 9 is not 1 to 4: the game shows the picture unscaled"},
+        // knock-outs, the defeat entry and an enemy's worth
+        {"knockouts neither on nor off", "script1", scriptWith({"knockouts yes"}), "script1", 5, true},
+        {"knockouts without a word", "script1", scriptWith({"knockouts"}), "script1", 5, true},
+        {"defeat runs a missing entry", "script1", scriptWith({"defeat 9"}), "script1", 5, true},
+        {"entry run only as the defeat entry", "script1",
+         "entry 0\nplayer 1 hero\ndefeat 90\nknockouts on\nend\nentry 5\nend\nentry 90\nbool 3 = 1\nend\nnotes\n",
+         nullptr, 0, false},
+        {"enemy worth that is not a number", "script1", scriptWith({"enemy 1 Slime 12 30 5 2 1 0 20 0 lots"}),
+         "script1", 5, true},
+        {"enemy worth below zero", "script1", scriptWith({"enemy 1 Slime 12 30 5 2 1 0 20 0 -4"}), "script1", 5,
+         false},
     };
     for (const BrokenFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
