@@ -80,6 +80,8 @@ const ScriptCommand CONSOLE_COMMANDS[] = {
     {"music", commandMusic},
     {"pause", commandPause},
     {"warp", commandWarp},
+    {"musicloop", commandMusicloop},
+    {"sound", commandSound},
 };
 
 // The benchmark's visible range: recomputed on every pass whatever the camera did, and one

@@ -67,6 +67,8 @@ const ScriptCommand SCRIPT_COMMANDS[] = {
     {"sleep", commandNothing},
     {"music", commandMusic},
     {"pause", commandPause},
+    {"musicloop", commandMusicloop},
+    {"sound", commandSound},
 };
 
 std::string trimmed(const std::string& text)
