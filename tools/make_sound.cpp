@@ -140,14 +140,16 @@ Sound readSound(const std::string& path)
 // The same noise on every build: the files come out byte for byte the same.
 struct NoiseSource {
     uint32_t state = 0x9E3779B9u;
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return state / 2147483647.5 - 1.0;
-    }
 };
+
+// The next value of the noise, -1 to 1 (a xorshift generator).
+double nextNoise(NoiseSource& noise)
+{
+    noise.state ^= noise.state << 13;
+    noise.state ^= noise.state >> 17;
+    noise.state ^= noise.state << 5;
+    return noise.state / 2147483647.5 - 1.0;
+}
 
 // The envelope at ms into a segment: attack, decay and sustain, times the release's fall over
 // the last `release` ms, so that every segment ends at silence whatever its lengths.
@@ -182,7 +184,7 @@ std::vector<double> render(const Sound& sound)
     for (const Segment& s : sound.segments) {
         const long long samples = static_cast<long long>(s.length) * SAMPLE_RATE / 1000;
         const double gain = sound.volume / 100.0 * s.volume / 100.0;
-        double phase = 0.0, held = noise.next();
+        double phase = 0.0, held = nextNoise(noise);
         for (long long i = 0; i < samples; ++i) {
             if (s.rest) {
                 out.push_back(0.0);
@@ -193,13 +195,13 @@ std::vector<double> render(const Sound& sound)
             const double hz = s.pitch * std::pow(static_cast<double>(s.to) / s.pitch, along);
             const double wave = waveAt(s, phase, held);
             const double mix = s.noise / 100.0;
-            const double value = (1.0 - mix) * wave + mix * noise.next();
+            const double value = (1.0 - mix) * wave + mix * nextNoise(noise);
             out.push_back(gain * envelope(s, ms) * value);
             // Noise takes a new value twice a cycle of its pitch.
             const double before = phase;
             phase += hz / SAMPLE_RATE;
             if (phase >= 1.0) phase -= std::floor(phase);
-            if (s.wave == WAVE_NOISE && (phase < before || (before < 0.5 && phase >= 0.5))) held = noise.next();
+            if (s.wave == WAVE_NOISE && (phase < before || (before < 0.5 && phase >= 0.5))) held = nextNoise(noise);
         }
     }
     if (sound.lowpass > 0) {

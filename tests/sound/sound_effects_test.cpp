@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "battle/attack_blocks.hpp"
+#include "battle/formulas.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/input.hpp"
@@ -220,6 +221,33 @@ TEST_F(SoundEventTest, MenuKeysPlayTheSoundsOfSoundsTxtAndNoneWithoutIt)
             EXPECT_EQ(Mix_Playing(-1), 0);
         }
     }
+}
+
+TEST_F(SoundEventTest, ABlowPlaysHitOrMissAndTheBlowThatTakesAnEnemyOutPlaysDefeatedToo)
+{
+    writeFile("sounds.txt", "hit yes\nmiss no\ndefeated blip\n");
+    ASSERT_EQ(openMusicDevice(), -1);
+    loadEventSounds();
+    party[1].attack = 10;
+    Enemy& enemy = enemies[1];
+    enemy.objectRow = 5;
+    enemy.alive = 1;
+    struct Case {
+        int32_t defence, hp;
+        long long hits, misses, defeats;  // counted from the start
+    };
+    // A roll lies between the attack and three times it.
+    const Case cases[] = {{0, 1000, 1, 0, 0}, {1000, 1000, 1, 1, 0}, {0, 5, 2, 1, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "defence " << c.defence << ", hit points " << c.hp);
+        enemy.defence = c.defence;
+        enemy.hp = c.hp;
+        hurtThis(1, 1);
+        EXPECT_EQ(playsOf("yes"), c.hits);
+        EXPECT_EQ(playsOf("no"), c.misses);
+        EXPECT_EQ(playsOf("blip"), c.defeats);
+    }
+    EXPECT_EQ(enemy.alive, 0);
 }
 
 TEST_F(SoundEventTest, TheDialogueBoxTicksAsItTypesOnOneChannel)
