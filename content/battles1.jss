@@ -8,7 +8,7 @@ level 3 Mend and Fire^ from level 4 Rush too. Every block tests its magic points
 them only once the target is chosen: leaving the picker with backspace or escape costs nothing.
 
 Mend: a green sparkle on Rowan^ then healthis (Rowan's attack / (2 x a random number) hit points).
-Fire: a fire bolt flies to the enemy^ the screen blinks dark and the enemy takes two blows.
+Fire: a fire bolt flies to the enemy with a roar (sounds/fire.wav)^ the screen blinks dark and the enemy takes two blows.
 Rush: Rowan charges the enemy and strikes three blows.
 
 rowan
@@ -33,6 +33,7 @@ aquiretarget
 drainmana 4
 spriteonplayer
 setsparespritenumber 111
+sound fire
 sparespritegoto
 setsparespritenumber 0
 flash -1 -1 -1 1

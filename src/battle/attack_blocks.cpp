@@ -19,6 +19,7 @@
 #include "render/text.hpp"
 #include "script/executor.hpp"
 #include "script/presentation_commands.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -278,6 +279,9 @@ bool runBlockLine(const std::string& line, BlockRun& run)
         if (objects.contains(run.spareRow)) objects[run.spareRow].sprite = roundToInt(parseNumber(wordOf(line, 2)));
     } else if (command == "sparespritegoto") {
         glideTo(run.spareRow, enemyFigure(run.target), 10);
+    } else if (command == "sound") {
+        // The block's lines are read in lower case, and so is the sound's name.
+        playSound(trimmed(restOfLine(line)));
     }
     return true;
 }

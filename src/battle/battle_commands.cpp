@@ -17,6 +17,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "render/text.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -101,12 +102,15 @@ int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool full
     for (;;) {
         const int32_t k = readMenuKey();
         const bool chosen = k == TEXT_SPACE;
+        if (k == TEXT_DOWN || k == TEXT_RIGHT || k == TEXT_UP || k == TEXT_LEFT) playEventSound(EVENT_CURSOR);
+        if (chosen) playEventSound(EVENT_CONFIRM);
         if (k == TEXT_DOWN || k == TEXT_RIGHT) {
             --t;
             backward = true;
         } else if (k == TEXT_UP || k == TEXT_LEFT) {
             ++t;
         } else if (k == TEXT_BACKSPACE || k == TEXT_ESCAPE) {
+            playEventSound(EVENT_CANCEL);
             clearCursor();
             return 0;
         }
@@ -154,6 +158,7 @@ void memberAttack(int32_t m)
     const int32_t figure = enemy.objectRow;
     lungeAt(party[m].objectRow, figure, 15);
 
+    playEventSound(damage <= 0 ? EVENT_MISS : EVENT_HIT);
     if (damage <= 0) {
         pushBattleLog("Missed");
         redrawScene();
@@ -167,6 +172,7 @@ void memberAttack(int32_t m)
         const long long shown = damage - enemy.hp;
         enemy.hp = 0;
         enemy.alive = 0;
+        playEventSound(EVENT_DEFEATED);
         redrawScene();
         drawTextOverObject(figure, std::to_string(shown), STRIKE_COLOUR);
         drawDialoguePanel();
@@ -199,6 +205,7 @@ int32_t magicMenu(int32_t& m)
     int32_t sel = 1;
     for (;;) {
         const int32_t k = readMenuKey();
+        if (k == TEXT_SPACE || k == TEXT_DOWN || k == TEXT_UP) playEventSound(k == TEXT_SPACE ? EVENT_CONFIRM : EVENT_CURSOR);
         if (k == TEXT_SPACE) {
             if (runBattleScript(m, sel) == 1) {
                 clearCursor();
@@ -209,6 +216,7 @@ int32_t magicMenu(int32_t& m)
         } else if (k == TEXT_UP) {
             if (sel > INT32_MIN) --sel;
         } else if (k == TEXT_BACKSPACE || k == TEXT_ESCAPE) {
+            playEventSound(EVENT_CANCEL);
             // The cursor figure stays where it is until something else clears its row.
             return 0;
         }
@@ -258,6 +266,8 @@ int32_t itemMenu()
     int32_t sel = 0;
     for (;;) {
         const int32_t k = readMenuKey();
+        if (k == TEXT_ESCAPE || k == TEXT_SPACE || k == TEXT_UP || k == TEXT_DOWN)
+            playEventSound(k == TEXT_ESCAPE ? EVENT_CANCEL : k == TEXT_SPACE ? EVENT_CONFIRM : EVENT_CURSOR);
         if (k == TEXT_ESCAPE) return 1;
         if (k == TEXT_UP && sel > 0) --sel;
         if (k == TEXT_DOWN && sel < LAST_ITEM_ROW) ++sel;

@@ -14,6 +14,7 @@
 #include "render/map_view.hpp"
 #include "render/text.hpp"
 #include "render/weather.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -125,6 +126,7 @@ bool checkBattleEnd(int32_t& result)
 
     result = 1;
     updateVisibleRange();
+    playEventSound(EVENT_VICTORY);
     drawVictoryFrame(14, "Victory!");
     const long long total =
         static_cast<long long>(enemies[1].experience) + enemies[2].experience + enemies[3].experience;
@@ -139,6 +141,7 @@ bool checkBattleEnd(int32_t& result)
         const int32_t old = member.level;
         member.experience += static_cast<double>(total);
         recomputeLevels();
+        if (member.level > old) playEventSound(EVENT_LEVELUP);
         if (member.level > old)
             drawVictoryFrame(16, trimLeft(trimRight(fixedTextValue(member.name))) + " Gained a level!");
     }

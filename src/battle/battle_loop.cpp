@@ -13,6 +13,7 @@
 #include "render/map_view.hpp"
 #include "render/text.hpp"
 #include "render/weather.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -28,6 +29,7 @@ bool ready(int32_t m)
 // Right, left, up and down: the highlight moves to a ready member, the command within 1 to 4.
 void moveHighlight(int32_t key)
 {
+    if (key == KEY_RIGHT || key == KEY_LEFT || key == KEY_UP || key == KEY_DOWN) playEventSound(EVENT_CURSOR);
     switch (key) {
     case KEY_RIGHT:
         if (selectedMember == 1) {
@@ -175,6 +177,7 @@ void battleKeyStep(BattleRun& run)
     const int32_t key = read == run.lastBattleKey ? 0 : read;
     run.lastBattleKey = read;
     if (key == KEY_SPACE) {
+        if (ready(selectedMember)) playEventSound(EVENT_CONFIRM);
         if (ready(selectedMember)) memberAction(run);
     } else {
         moveHighlight(key);

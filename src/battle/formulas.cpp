@@ -16,6 +16,7 @@
 #include "menu/inventory.hpp"
 #include "render/map_view.hpp"
 #include "render/text.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -156,6 +157,7 @@ void enemyAttack(int32_t e)
     const int32_t roll = attackRoll(enemy.attack);
     const int32_t d = party[t].defence;
     std::string text = "Missed!";
+    playEventSound(d < roll ? EVENT_HIT : EVENT_MISS);
     if (d < roll) {
         const long long damage = static_cast<long long>(roll) - d;
         text = std::to_string(damage);
@@ -188,6 +190,7 @@ void hurtThis(int32_t m, int32_t t)
     const int32_t roll = attackRoll(party.contains(m) ? party[m].attack : 0);
     // A miss shows "Missed" and then the roll itself; a blow that removes the enemy shows 0.
     long long value = roll;
+    playEventSound(roll < enemy.defence ? EVENT_MISS : EVENT_HIT);
     if (roll < enemy.defence) {
         drawTextOverObject(enemy.objectRow, "Missed", ENEMY_TEXT_COLOUR);
         overlayStep();
@@ -199,6 +202,7 @@ void hurtThis(int32_t m, int32_t t)
             value = 0;
             enemy.hp = 0;
             enemy.alive = 0;
+            playEventSound(EVENT_DEFEATED);
         } else {
             enemy.hp = clampToInt32(enemy.hp - value);
         }
@@ -212,6 +216,7 @@ void healThis(int32_t m, int32_t t)
 {
     if (!party.contains(t)) return;
     const int32_t shown = healHp(t, blockHealAmount(m));
+    playEventSound(EVENT_HEAL);
     drawTextOverObject(party[t].objectRow, formatInt(shown), HEAL_TEXT_COLOUR);
     overlayStep();
     // The second heal goes through healHp once, so hit points never pass the maximum.
@@ -255,6 +260,7 @@ void useItem(int32_t slot)
         takeItem(slot);
         const int32_t amount = roundToInt(heal.strength / itemUseDivisor());
         const int32_t shown = heal.magic ? healMp(t, amount) : healHp(t, amount);
+        playEventSound(EVENT_HEAL);
         // Not presented here: the amount shows only if the caller presents before redrawing.
         redrawScene();
         drawTextOverObject(party[t].objectRow, formatInt(shown), HEAL_TEXT_COLOUR);
@@ -278,6 +284,7 @@ void useItem(int32_t slot)
             shown = healMp(t, roundToInt(0.1 * party[t].maxHp));
             party[t].knockedOut = 0;
         }
+        playEventSound(EVENT_HEAL);
         const int32_t figure = party[t].objectRow;
         if (objects.contains(figure)) {
             const WorldObject& o = objects[figure];

@@ -5,6 +5,7 @@
 #include <map>
 #include <string>
 
+#include "check/sound_check.hpp"
 #include "core/text.hpp"
 #include "script/executor.hpp"
 
@@ -16,7 +17,7 @@ const char* const BATTLE_FILE = "battles1.jss";
 const char* const BLOCK_COMMANDS[] = {"aquiretarget",  "gethealtarget",    "healthis",       "hurtthis",
                                       "pause",         "linemove",         "flash",          "newscreensurface",
                                       "drainmana",     "prerequisite",     "spriteonplayer", "setsparespritenumber",
-                                      "sparespritegoto"};
+                                      "sparespritegoto", "sound"};
 
 bool isBlockCommand(const std::string& word)
 {
@@ -130,6 +131,9 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, C
         }
         if (!isBlockCommand(word) && !afterComma)
             addError(findings, BATTLE_FILE, field.line, "unknown block command " + quoted(word) + " in a block of " + who);
+        // The block reads its lines in lower case: the sound's name too.
+        if (word == "sound" && !afterComma)
+            checkSoundFile(findings, BATTLE_FILE, field.line, trimmed(restOfLine(line)), "this block line (read in lower case)");
     }
     closeCutLine(cut, findings);
     if (ended) return;

@@ -12,6 +12,7 @@
 #include "check/battle_check.hpp"
 #include "check/map_check.hpp"
 #include "check/script_check.hpp"
+#include "check/sound_check.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 
@@ -158,6 +159,7 @@ CheckFindings checkGameFolder()
     checkScript(script, mapNumbers, findings);
     checkMaps(index, script, tileCells, spriteCells, screenWidth, screenHeight, findings);
     checkBattleScript(script, findings);
+    checkEventSounds(findings);
     checkEntriesAreNamed(script, findings);
     closeFindings(findings);
     return findings;

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <cstdint>
 
+#include "check/sound_check.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "script/executor.hpp"
@@ -231,6 +232,10 @@ void checkCommandArguments(LineContext& c, const std::string& command)
         checkPicture(c);
     } else if (command == "music") {
         checkTune(c);
+    } else if (command == "musicloop") {
+        checkTune(c);
+    } else if (command == "sound") {
+        checkSoundFile(c.findings, SCRIPT_FILE, c.line.line, trimLeft(trimRight(restOfLine(text))), "this line");
     }
 }
 

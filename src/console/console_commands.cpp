@@ -81,6 +81,8 @@ const ScriptCommand CONSOLE_COMMANDS[] = {
     {"pause", commandPause},
     {"warp", commandWarp},
     {"knockouts", commandKnockouts},
+    {"musicloop", commandMusicloop},
+    {"sound", commandSound},
 };
 
 // The benchmark's visible range: recomputed on every pass whatever the camera did, and one

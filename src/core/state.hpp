@@ -14,6 +14,7 @@ struct SDL_Surface;
 union SDL_Event;
 struct _TTF_Font;
 struct _Mix_Music;
+struct Mix_Chunk;
 
 // ---- Fixed values -------------------------------------------------------------------------
 
@@ -395,6 +396,17 @@ using ExitObserver = void (*)(int code);
 // recording writes them down).
 using InputObserver = void (*)(const SDL_Event& event);
 
+// One sound of the sound-effect cache: its name as content gives it, the chunk loaded from
+// "sounds/NAME.wav" (null when the file was missing or not a sound), and how often it has played.
+struct SoundChunk {
+    std::string name;
+    Mix_Chunk* chunk;
+    long long plays;
+};
+
+// The engine events that may name a sound in "sounds.txt" (sound/sound_effects.hpp lists them).
+constexpr int SOUND_EVENT_COUNT = 10;
+
 struct PlatformState {
     bool virtualClock;         // ticks advance only through delays (tests)
     uint32_t virtualTicks;
@@ -408,6 +420,13 @@ struct PlatformState {
     bool audioOpen;
     _Mix_Music* openTune;        // the tune open under openTuneAlias; null when none
     std::string openTuneAlias;
+    int32_t openTuneLoops;       // how the open tune was played: 0 once, -1 over and over
+    // Sound effects: every sound file played so far, loaded once and kept by its name until the
+    // device closes (a name whose file is missing is kept with a null chunk), with the number of
+    // times it started playing. eventSounds: the sound name of each engine event, from
+    // "sounds.txt"; empty when the event makes no sound.
+    std::vector<SoundChunk> soundChunks;
+    std::string eventSounds[SOUND_EVENT_COUNT];
     // The window, when it shows the game's picture (screenSurface) enlarged windowScale times;
     // null when the picture is the window itself.
     SDL_Surface* windowSurface;

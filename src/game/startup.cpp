@@ -25,6 +25,7 @@
 #include "script/script_file.hpp"
 #include "script/world_commands.hpp"
 #include "sound/music.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -243,6 +244,7 @@ void startGame()
     spriteSheet = loadImage("data/spr2x.bmp");
     cutSheets();
     if (openMusicDevice() == 0) debugPrint("The audio device could not be opened: the music stays silent");
+    loadEventSounds();
     runScript(0);
     if (platform.startGiven) startAtGivenPlace();
     runMainLoop();

@@ -20,6 +20,7 @@
 #include "render/map_view.hpp"
 #include "render/text.hpp"
 #include "render/weather.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -131,23 +132,29 @@ void actOnKey(MenuRun& run, int32_t key)
 {
     switch (key) {
     case KEY_ESCAPE:
+        playEventSound(EVENT_CANCEL);
         run.done = true;  // the rest of the pass still runs; its drawing is never shown
         return;
     case KEY_LEFT:
+        playEventSound(EVENT_CURSOR);
         --run.column;
         run.line = 0;
         break;
     case KEY_RIGHT:
+        playEventSound(EVENT_CURSOR);
         ++run.column;
         run.line = 0;
         break;
     case KEY_UP:
+        playEventSound(EVENT_CURSOR);
         --run.line;
         break;
     case KEY_DOWN:
+        playEventSound(EVENT_CURSOR);
         ++run.line;
         break;
     case KEY_SPACE:
+        playEventSound(EVENT_CONFIRM);
         actOnLine(run);
         break;
     default:

@@ -13,6 +13,7 @@
 #include "render/image.hpp"
 #include "render/text.hpp"
 #include "script/script_file.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -92,6 +93,8 @@ int32_t chooseEntry()
     int32_t entry = ENTRY_START;
     for (;;) {
         const int32_t key = readKeyPress();
+        if (key == KEY_UP || key == KEY_DOWN) playEventSound(EVENT_CURSOR);
+        if (key == KEY_SPACE) playEventSound(EVENT_CONFIRM);
         if (key == KEY_UP) --entry;
         if (key == KEY_DOWN) ++entry;
         if (entry > ENTRY_EXIT) entry = ENTRY_START;
@@ -111,10 +114,13 @@ bool chooseLoadSlot(int32_t& slot)
         drawGameLines(slot);
         presentFrame();
         const int32_t key = readKeyPress();
+        if (key == KEY_UP || key == KEY_DOWN) playEventSound(EVENT_CURSOR);
         if (key == KEY_UP) --slot;
         if (key == KEY_DOWN) ++slot;
+        if (key == KEY_SPACE) playEventSound(EVENT_CONFIRM);
         if (key == KEY_SPACE) return true;
         if (key == KEY_ESCAPE) {
+            playEventSound(EVENT_CANCEL);
             eraseInThreeFrames([] { drawGameLines(NO_ENTRY, ERASE_COLOUR); });
             return false;
         }

@@ -45,6 +45,7 @@ void freeOpenTune()
     Mix_FreeMusic(platform.openTune);
     platform.openTune = nullptr;
     platform.openTuneAlias.clear();
+    platform.openTuneLoops = 0;
 }
 
 }  // namespace
@@ -72,7 +73,7 @@ bool midiCloseDevice()
     return true;
 }
 
-bool midiOpenAndPlay(const std::string& path, const std::string& alias)
+bool midiOpenAndPlay(const std::string& path, const std::string& alias, int loops)
 {
     if (!platform.audioOpen || platform.openTune) return false;
     const std::string name = platformPath(path);
@@ -80,8 +81,10 @@ bool midiOpenAndPlay(const std::string& path, const std::string& alias)
     if (!tune) return false;
     platform.openTune = tune;
     platform.openTuneAlias = alias;
-    // Played once: a tune that ends leaves silence until the next one.
-    return Mix_PlayMusic(tune, 0) == 0;
+    // Played once unless asked otherwise: a tune that ends leaves silence until the next one.
+    // Any loop count but -1 plays once.
+    platform.openTuneLoops = loops == -1 ? -1 : 0;
+    return Mix_PlayMusic(tune, platform.openTuneLoops) == 0;
 }
 
 bool midiStopAndClose(const std::string& alias)

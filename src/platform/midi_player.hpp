@@ -11,10 +11,10 @@ bool midiOpenDevice();
 // Closes the device, first stopping and freeing an open tune. Fails when the device is not open.
 bool midiCloseDevice();
 
-// Opens the tune file (a game path) under the alias and plays it once. Fails, without touching
-// what plays now, when the device is not open, the alias already names a tune, or the file is
-// missing or not a tune.
-bool midiOpenAndPlay(const std::string& path, const std::string& alias);
+// Opens the tune file (a game path) under the alias and plays it once, or over and over when
+// loops is -1 (SDL_mixer's loop count). Fails, without touching what plays now, when the device
+// is not open, the alias already names a tune, or the file is missing or not a tune.
+bool midiOpenAndPlay(const std::string& path, const std::string& alias, int loops = 0);
 
 // Stops the tune open under the alias and frees it. Fails without effect when none is open.
 bool midiStopAndClose(const std::string& alias);

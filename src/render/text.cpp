@@ -14,6 +14,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "render/weather.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -169,6 +170,7 @@ void showParagraph(std::string text)
                 drawBoxFrame({{14, lines[0]}, {15, lines[1]}, {16, lines[2]}, {17, lines[3]}, {18, shown}});
                 break;
             }
+            playEventSound(EVENT_TYPEWRITER);
             // A key pressed while the third line types is taken here and thrown away.
             if (k == 3) readKeyPress();
             p += 3;
@@ -180,8 +182,10 @@ void scrollInLine(std::string line1, std::string line2, std::string line3, std::
 {
     // The last step may stop a few characters short of the line's end; the next frame that
     // draws the box shows the line whole.
-    for (int32_t p = 1; p <= textLength(line5); p += 5)
+    for (int32_t p = 1; p <= textLength(line5); p += 5) {
         drawBoxFrame({{14, line1}, {15, line2}, {16, line3}, {17, line4}, {18, leftText(line5, p)}});
+        playEventSound(EVENT_TYPEWRITER);
+    }
 }
 
 void waitForSpace(std::string line1, std::string line2, std::string line3, std::string line4, std::string line5)

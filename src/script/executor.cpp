@@ -70,6 +70,8 @@ const ScriptCommand SCRIPT_COMMANDS[] = {
     {"pause", commandPause},
     {"knockouts", commandKnockouts},
     {"defeat", commandDefeat},
+    {"musicloop", commandMusicloop},
+    {"sound", commandSound},
 };
 
 std::string trimmed(const std::string& text)

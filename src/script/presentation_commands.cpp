@@ -1,4 +1,4 @@
-// The dialogue, picture, weather, timing and music commands, and the picture and blank-frame
+// The dialogue, picture, weather, timing, music and sound commands, and the picture and blank-frame
 // helpers that the map change shares. Called through the command table and the developer console.
 #include "script/presentation_commands.hpp"
 
@@ -15,6 +15,7 @@
 #include "render/text.hpp"
 #include "render/weather.hpp"
 #include "sound/music.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -130,6 +131,19 @@ void commandMusic(const std::string& line, Execution&)
     if (refuseOutsidePath(path)) return;
     // Without an audio device every tune fails; start-up has already said so.
     if (playMusic(path) == 0 && platform.audioOpen) debugPrint("Tune " + path + " is missing or cannot be played");
+}
+
+void commandMusicloop(const std::string& line, Execution&)
+{
+    stopMusic();
+    const std::string path = MUSIC_FOLDER + trimLeft(trimRight(restOfLine(line)));
+    if (refuseOutsidePath(path)) return;
+    if (loopMusic(path) == 0 && platform.audioOpen) debugPrint("Tune " + path + " is missing or cannot be played");
+}
+
+void commandSound(const std::string& line, Execution&)
+{
+    playSound(trimLeft(trimRight(restOfLine(line))));
 }
 
 void commandNothing(const std::string&, Execution&) {}

@@ -1,5 +1,5 @@
 // Commands that present a scene: dialogue pages, pictures, blank frames, weather, night, timed
-// waits and music. The executor's command table and the developer console call them.
+// waits, music and sounds. The executor's command table and the developer console call them.
 #pragma once
 
 #include <cstdint>
@@ -30,5 +30,9 @@ void commandObjectshadows(const std::string& line, Execution& execution);
 // Neither draws nor takes events while it waits; the console counts from a whole second.
 void commandPause(const std::string& line, Execution& execution);
 void commandMusic(const std::string& line, Execution& execution);
+// As music, but the tune plays over and over until the next music command.
+void commandMusicloop(const std::string& line, Execution& execution);
+// Plays sounds/NAME.wav once over the music; the rest of the line is the name.
+void commandSound(const std::string& line, Execution& execution);
 // gradient, stpal and sleep take their arguments and change nothing.
 void commandNothing(const std::string& line, Execution& execution);

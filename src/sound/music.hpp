@@ -1,4 +1,5 @@
 // Background music: one tune at a time under one alias. Each returns -1 on success, 0 otherwise.
+// The device also carries the sound effects (sound/sound_effects.hpp): closing it frees them.
 #pragma once
 
 #include <cstdint>
@@ -7,4 +8,6 @@
 int32_t openMusicDevice();
 int32_t closeMusicDevice();
 int32_t playMusic(const std::string& path);
+// As playMusic, but the tune starts again each time it ends, until the next stopMusic.
+int32_t loopMusic(const std::string& path);
 int32_t stopMusic();

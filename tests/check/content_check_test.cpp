@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -98,6 +99,15 @@ std::string scriptWith(const std::vector<std::string>& body)
 }
 
 const char* const SOUND_BATTLES = "hero\nattack 1\nSpark\nhurtthis\nend\nend hero\n";
+
+// A WAV file of a hundred silent 8-bit samples: a sound the game can play.
+std::string shortWave()
+{
+    auto word32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto word16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "RIFF" + word32(36 + 100) + "WAVE" + "fmt " + word32(16) + word16(1) + word16(1) + word32(8000) +
+           word32(8000) + word16(1) + word16(8) + "data" + word32(100) + std::string(100, char(128));
+}
 const char* const MISSING = "\x01missing";
 
 struct BrokenFolderCase {
@@ -200,6 +210,25 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"map not in the index", "script1", scriptWith({"chfile 4"}), "script1", 5, true},
         {"missing picture", "script1", scriptWith({"fulsp gone.bmp"}), "script1", 5, true},
         {"missing tune", "script1", scriptWith({"music gone.mid"}), "script1", 5, true},
+        {"missing tune of musicloop", "script1", scriptWith({"musicloop gone.mid"}), "script1", 5, true,
+         "tune \"music/gone.mid\" does not exist: the music stays silent"},
+        {"missing sound", "script1", scriptWith({"sound gone"}), "script1", 5, true,
+         "sound \"sounds/gone.wav\" does not exist: this line plays nothing"},
+        {"sound that is no WAV", "script1", scriptWith({"sound bell"}), "script1", 5, true,
+         "sound \"sounds/bell.wav\" is not a WAV file the game can play: this line plays nothing",
+         {{"sounds/bell.wav", "not a sound"}}},
+        {"sound and musicloop that exist", "script1", scriptWith({"sound bell", "musicloop tune.mid"}), nullptr, 0, false,
+         nullptr, {{"sounds/bell.wav", shortWave()}, {"music/tune.mid", "MThd"}}},
+        // sounds.txt: an unknown event only leaves itself out; a missing sound is a mistake
+        {"unknown event in sounds.txt", "sounds.txt", "cursor bell\nthunder bell\n", "sounds.txt", 2, false,
+         "unknown event \"thunder\" is skipped (the events: cursor, confirm, cancel, hit, miss, heal, defeated, "
+         "victory, levelup, typewriter)",
+         {{"sounds/bell.wav", shortWave()}}},
+        {"event without a sound in sounds.txt", "sounds.txt", "# notes\nhit\n", "sounds.txt", 2, false},
+        {"missing sound in sounds.txt", "sounds.txt", "# notes\n\nHIT gone\n", "sounds.txt", 3, true,
+         "sound \"sounds/gone.wav\" does not exist: the event HIT plays nothing"},
+        {"sounds.txt whose sounds exist", "sounds.txt", "# notes\ncursor bell\ntypewriter bell\n", nullptr, 0, false,
+         nullptr, {{"sounds/bell.wav", shortWave()}}},
         {"if that never holds", "script1", scriptWith({"if 3 = 2 then end"}), "script1", 5, false},
         {"if with a misspelt action", "script1", scriptWith({"if 13 = 1 then scrpit 5"}), "script1", 5, true,
          "action \"scrpit\" is neither script nor end: this if does nothing, whatever flag 13 holds"},
@@ -269,6 +298,12 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "battles1.jss", 4, true,
          "\"flash -1\" is cut by a comma: the game reads each comma as the end of a line; write \"flash -1 -1 -1 2\""},
         {"section without its end", "battles1.jss", "hero\nattack 1\nSpark\nhurtthis\nend\n", "battles1.jss", 1, false},
+        {"block sound that is missing", "battles1.jss", "hero\nattack 1\nSpark\nsound Zap\nhurtthis\nend\nend hero\n",
+         "battles1.jss", 4, true,
+         "sound \"sounds/zap.wav\" does not exist: this block line (read in lower case) plays nothing",
+         {{"sounds/Zap.wav", shortWave()}}},
+        {"block sound that exists", "battles1.jss", "hero\nattack 1\nSpark\nsound Zap\nhurtthis\nend\nend hero\n",
+         nullptr, 0, false, nullptr, {{"sounds/zap.wav", shortWave()}}},
         // the start-up files
         {"palette a number short", "jrpg.pal", numbers(767), "jrpg.pal", 767, true},
         {"font a number long", "data/chars.spr", numbers(355), "data/chars.spr", 355, true},

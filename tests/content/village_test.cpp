@@ -299,7 +299,7 @@ TEST(ContentScript, EveryEntryMapPictureAndTuneTheContentNamesExists)
             ++pictures;
             EXPECT_TRUE(fs::exists(gameDir + "/pics/" + w[1])) << line;
         }
-        if (w[0] == "music" && w.size() == 2) {
+        if ((w[0] == "music" || w[0] == "musicloop") && w.size() == 2) {
             ++tunes;
             EXPECT_TRUE(fs::exists(gameDir + "/music/" + w[1])) << line;
         }

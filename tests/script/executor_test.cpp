@@ -42,7 +42,7 @@ TEST(CommandTable, FindsEveryCommandByItsExactName)
                            "paragraph", "txtsleep", "gradient", "player", "script", "bool", "if", "enemy",
                            "chgme", "battle", "pscrl", "stpal", "fulsp", "allscreenfullpic", "objset", "steps",
                            "dualmove", "move", "chfile", "pvpx", "pvpy", "pminx", "pminy", "pmaxx", "pmaxy",
-                           "drawall", "sleep", "music", "pause"};
+                           "drawall", "sleep", "music", "pause", "knockouts", "defeat", "musicloop", "sound"};
     for (const char* name : names) EXPECT_NE(findScriptCommand(name), nullptr) << name;
     for (const char* word : {"", "end", "entry", "Move", "mov", "moves", "face", "quit", "exit", "fps"})
         EXPECT_EQ(findScriptCommand(word), nullptr) << word;

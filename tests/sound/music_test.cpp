@@ -141,6 +141,29 @@ TEST_F(MusicTest, ATuneThatEndsIsNotRestarted)
     EXPECT_EQ(stopMusic(), -1);
 }
 
+// "musicloop": the short tune (half a second) is still playing, and still sounding, after
+// several times its length of output; "music" after it plays once again.
+TEST_F(MusicTest, ALoopedTuneKeepsPlayingPastItsEndUntilTheNextTune)
+{
+    useDiskAudio();
+    ASSERT_EQ(openMusicDevice(), -1);
+    ASSERT_EQ(loopMusic(".\\music\\short.mid"), -1);
+    EXPECT_EQ(platform.openTuneLoops, -1);
+    EXPECT_TRUE(waitForSound(0));
+    // Four seconds of 44100 stereo 16-bit frames: eight passes of the tune.
+    constexpr size_t FOUR_SECONDS = 4 * 44100 * 4;
+    ASSERT_TRUE(waitForDiskSize(FOUR_SECONDS)) << "the device stopped writing";
+    EXPECT_EQ(Mix_PlayingMusic(), 1) << "the looped tune ended";
+    EXPECT_TRUE(waitForSound(FOUR_SECONDS)) << "the tune went silent after its first passes";
+
+    EXPECT_EQ(stopMusic(), -1);
+    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    ASSERT_EQ(playMusic(".\\music\\short.mid"), -1);
+    EXPECT_EQ(platform.openTuneLoops, 0) << "music plays once, whatever played before it";
+    for (int waited = 0; waited < 20000 && Mix_PlayingMusic(); waited += 10) SDL_Delay(10);
+    EXPECT_EQ(Mix_PlayingMusic(), 0) << "the tune of music was restarted";
+}
+
 TEST_F(MusicTest, TheAliasNamesOneTuneAtATime)
 {
     ASSERT_EQ(openMusicDevice(), -1);
