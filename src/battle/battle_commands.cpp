@@ -94,7 +94,7 @@ int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool full
     bool backward = false;
     for (;;) {
         const int32_t k = readMenuKey();
-        const bool chosen = k == TEXT_SPACE;
+        const bool chosen = k == TEXT_SPACE && pressMayAct(KEY_SPACE);
         if (k == TEXT_DOWN || k == TEXT_RIGHT) {
             --t;
             backward = true;
@@ -193,7 +193,7 @@ int32_t magicMenu(int32_t& m)
     int32_t sel = 1;
     for (;;) {
         const int32_t k = readMenuKey();
-        if (k == TEXT_SPACE) {
+        if (k == TEXT_SPACE && pressMayAct(KEY_SPACE)) {
             if (runBattleScript(m, sel) == 1) {
                 clearCursor();
                 return 1;
@@ -255,7 +255,7 @@ int32_t itemMenu()
         if (k == TEXT_ESCAPE) return 1;
         if (k == TEXT_UP && sel > 0) --sel;
         if (k == TEXT_DOWN && sel < LAST_ITEM_ROW) ++sel;
-        if (k == TEXT_SPACE) {
+        if (k == TEXT_SPACE && pressMayAct(KEY_SPACE)) {
             // Space ends the menu whether or not the row holds an item.
             if (!isFreeItemRow(sel)) useItem(sel);
             return 0;

@@ -162,7 +162,7 @@ void battleKeyStep(BattleRun& run)
     const int32_t key = read == run.lastBattleKey ? 0 : read;
     run.lastBattleKey = read;
     if (key == KEY_SPACE) {
-        if (ready(selectedMember)) memberAction(run);
+        if (ready(selectedMember) && pressMayAct(KEY_SPACE)) memberAction(run);
     } else {
         moveHighlight(key);
     }

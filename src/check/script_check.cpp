@@ -178,6 +178,10 @@ void checkCommandArguments(LineContext& c, const std::string& command)
         checkPicture(c);
     } else if (command == "music") {
         checkTune(c);
+    } else if (command == "afterload") {
+        // 0 (or no number) runs nothing after a load.
+        const int32_t entry = numberWord(text, 2);
+        if (entry != 0) entryArgument(c, entry, "afterload");
     }
 }
 

@@ -80,6 +80,7 @@ const ScriptCommand CONSOLE_COMMANDS[] = {
     {"music", commandMusic},
     {"pause", commandPause},
     {"warp", commandWarp},
+    {"afterload", commandAfterload},
 };
 
 // The benchmark's visible range: recomputed on every pass whatever the camera did, and one

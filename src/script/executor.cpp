@@ -67,6 +67,7 @@ const ScriptCommand SCRIPT_COMMANDS[] = {
     {"sleep", commandNothing},
     {"music", commandMusic},
     {"pause", commandPause},
+    {"afterload", commandAfterload},
 };
 
 std::string trimmed(const std::string& text)
