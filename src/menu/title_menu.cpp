@@ -101,8 +101,9 @@ void drawContinueSummary(const SlotSummary& summary, int32_t colour)
         const std::string name = fixedTextValue(m.name);
         if (toLowerAscii(trimLeft(trimRight(name))) == "none") continue;
         int32_t y = SUMMARY_Y[n++];
-        drawText(y, SUMMARY_X, name + "  Lv." + formatInt(m.level) + "  HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp),
-                 colour);
+        const std::string line =
+            name + "  Lv." + formatInt(m.level) + "  HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp);
+        drawText(y, SUMMARY_X, line, colour);
     }
 }
 
@@ -157,8 +158,9 @@ bool chooseLoadSlot(int32_t& slot)
             drawContinueLine(slot == CONTINUE_LINE ? CHOSEN_COLOUR : LIST_COLOUR);
             // The summary belongs to "Continue": it is drawn while that line is chosen and drawn
             // over in the background colour once when the choice moves on.
-            if (slot == CONTINUE_LINE || summaryShown) drawContinueSummary(summary, slot == CONTINUE_LINE ? LIST_COLOUR : ERASE_COLOUR);
-            summaryShown = slot == CONTINUE_LINE;
+            const bool chosen = slot == CONTINUE_LINE;
+            if (chosen || summaryShown) drawContinueSummary(summary, chosen ? LIST_COLOUR : ERASE_COLOUR);
+            summaryShown = chosen;
         }
         drawGameLines(slot);
         presentFrame();

@@ -278,6 +278,21 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"picture scaled twice", "config.cfg", "xres, 640\nyres, 480\nscale, 2\n", nullptr, 0, false},
         {"scale past four", "config.cfg", "xres, 640\nyres, 480\nscale, 9\n", "config.cfg", 3, false,
          "scale 9 is not 1 to 4: the game shows the picture unscaled"},
+        // the words a game opts into
+        {"afterload runs a missing entry", "script1", scriptWith({"afterload 9"}), "script1", 5, true,
+         "afterload runs entry 9, which \"script1\" does not define"},
+        {"afterload 0 runs nothing", "script1", scriptWith({"afterload 0"}), nullptr, 0, false},
+        {"entry run only after loads", "script1",
+         "entry 0\nplayer 1 hero\nafterload 7\nend\nentry 5\nbool 3 = 1\nend\nentry 7\nnight\nend\nnotes\n", nullptr, 0,
+         false},
+        {"waitrelease and continue given", "config.cfg", "xres, 640\nyres, 480\nwaitrelease, 1\ncontinue, 0\n", nullptr, 0,
+         false},
+        {"waitrelease of 2", "config.cfg", "xres, 640\nyres, 480\nwaitrelease, 2\n", "config.cfg", 3, false,
+         "\"waitrelease\" is \"2\", not 0 or 1: it stays off"},
+        {"continue of yes", "config.cfg", "xres, 640\nyres, 480\ncontinue, yes\n", "config.cfg", 3, false,
+         "\"continue\" is \"yes\", not 0 or 1: it stays off"},
+        {"continue without a value", "config.cfg", "xres, 640\nyres, 480\nContinue\n", "config.cfg", 3, false,
+         "\"continue\" has no value after it: it stays off"},
     };
     for (const BrokenFolderCase& c : cases) {
         SCOPED_TRACE(c.name);
