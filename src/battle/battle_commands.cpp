@@ -101,7 +101,7 @@ int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool full
     bool backward = false;
     for (;;) {
         const int32_t k = readMenuKey();
-        const bool chosen = k == TEXT_SPACE;
+        const bool chosen = k == TEXT_SPACE && pressMayAct(KEY_SPACE);
         if (k == TEXT_DOWN || k == TEXT_RIGHT || k == TEXT_UP || k == TEXT_LEFT) playEventSound(EVENT_CURSOR);
         if (chosen) playEventSound(EVENT_CONFIRM);
         if (k == TEXT_DOWN || k == TEXT_RIGHT) {
@@ -205,8 +205,9 @@ int32_t magicMenu(int32_t& m)
     int32_t sel = 1;
     for (;;) {
         const int32_t k = readMenuKey();
-        if (k == TEXT_SPACE || k == TEXT_DOWN || k == TEXT_UP) playEventSound(k == TEXT_SPACE ? EVENT_CONFIRM : EVENT_CURSOR);
-        if (k == TEXT_SPACE) {
+        if (k == TEXT_DOWN || k == TEXT_UP) playEventSound(EVENT_CURSOR);
+        if (k == TEXT_SPACE && pressMayAct(KEY_SPACE)) {
+            playEventSound(EVENT_CONFIRM);
             if (runBattleScript(m, sel) == 1) {
                 clearCursor();
                 return 1;
@@ -271,7 +272,7 @@ int32_t itemMenu()
         if (k == TEXT_ESCAPE) return 1;
         if (k == TEXT_UP && sel > 0) --sel;
         if (k == TEXT_DOWN && sel < LAST_ITEM_ROW) ++sel;
-        if (k == TEXT_SPACE) {
+        if (k == TEXT_SPACE && pressMayAct(KEY_SPACE)) {
             // Space ends the menu whether or not the row holds an item.
             if (!isFreeItemRow(sel)) useItem(sel);
             return 0;

@@ -177,8 +177,10 @@ void battleKeyStep(BattleRun& run)
     const int32_t key = read == run.lastBattleKey ? 0 : read;
     run.lastBattleKey = read;
     if (key == KEY_SPACE) {
-        if (ready(selectedMember)) playEventSound(EVENT_CONFIRM);
-        if (ready(selectedMember)) memberAction(run);
+        if (ready(selectedMember) && pressMayAct(KEY_SPACE)) {
+            playEventSound(EVENT_CONFIRM);
+            memberAction(run);
+        }
     } else {
         moveHighlight(key);
     }

@@ -78,6 +78,20 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
             if (name == "yres") height = true, widthLine = key.line, yres = number;
             continue;
         }
+        if (name == "waitrelease" || name == "continue") {
+            // Words a game opts into: 1 turns each on, any other value leaves it off.
+            if (!nextField(file, value)) {
+                addWarning(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it: it stays off");
+                break;
+            }
+            const std::string setting = toLowerAscii(trimLeft(trimRight(value.text)));
+            const int32_t number = roundToInt(parseNumber(setting));
+            if ((number != 0 && number != 1) || formatInt(number) != setting)
+                addWarning(findings, CONFIG_FILE, value.line,
+                           quoted(name) + " is " + quoted(setting) + ", not 0 or 1: " +
+                               (number == 1 ? "the game reads it as 1" : "it stays off"));
+            continue;
+        }
         bool flag = false;
         for (const char* k : FLAG_KEYS) flag = flag || name == k;
         if (!flag) addWarning(findings, CONFIG_FILE, key.line, "unknown key " + quoted(key.text) + " is skipped");

@@ -236,6 +236,10 @@ void checkCommandArguments(LineContext& c, const std::string& command)
         checkTune(c);
     } else if (command == "sound") {
         checkSoundFile(c.findings, SCRIPT_FILE, c.line.line, trimLeft(trimRight(restOfLine(text))), "this line");
+    } else if (command == "afterload") {
+        // 0 (or no number) runs nothing after a load.
+        const int32_t entry = numberWord(text, 2);
+        if (entry != 0) entryArgument(c, entry, "afterload");
     }
 }
 

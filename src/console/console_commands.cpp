@@ -83,6 +83,7 @@ const ScriptCommand CONSOLE_COMMANDS[] = {
     {"knockouts", commandKnockouts},
     {"musicloop", commandMusicloop},
     {"sound", commandSound},
+    {"afterload", commandAfterload},
 };
 
 // The benchmark's visible range: recomputed on every pass whatever the camera did, and one

@@ -69,6 +69,12 @@ void dropPressesThrough(int32_t code)
     }
 }
 
+// A key that goes down or up starts a new press, which has not acted yet.
+void markPressFresh(int code)
+{
+    if (keyPressUsed.contains(code)) keyPressUsed[code] = 0;
+}
+
 void drainEvents()
 {
     SDL_Event event;
@@ -79,8 +85,12 @@ void drainEvents()
         case SDL_KEYDOWN:
             setHeld(event.key.keysym.sym, true);
             keepPress(event.key.keysym.sym);
+            markPressFresh(event.key.keysym.sym);
             break;
-        case SDL_KEYUP: setHeld(event.key.keysym.sym, false); break;
+        case SDL_KEYUP:
+            setHeld(event.key.keysym.sym, false);
+            markPressFresh(event.key.keysym.sym);
+            break;
         case SDL_MOUSEBUTTONDOWN:
             setHeld(MOUSE_BUTTON_BASE + event.button.button, true);
             // A click types as a key does; a turn of the wheel (buttons 4 and 5) goes down and up
@@ -187,4 +197,14 @@ void beginTypedInput(int32_t openingKey)
     dropOldestPresses(stale);
     dropPressesThrough(openingKey);
     lastKeyPressed = 0;
+}
+
+bool pressMayAct(int32_t code)
+{
+    if (!spaceWaitsForRelease || !keyPressUsed.contains(code)) return true;
+    if (keyPressUsed[code] != 0) return false;
+    // A code that no held key gives (a key whose low eight bits read as it) marks nothing: only
+    // the release of a held key could clear the mark.
+    if (keyState[code] != 0) keyPressUsed[code] = 1;
+    return true;
 }

@@ -26,3 +26,9 @@ std::string readTypedKeyText();
 // nothing repeats until a key is typed.
 void beginTypedInput(int32_t openingKey);
 
+
+// Whether the press of `code` now read may act. Without "waitrelease, 1" always true: the
+// caller's own rule (the walking view's cooldown, the 500 ms repeat) decides alone. With it, true
+// once per press: the press is marked used (when the key is held) and the key acts again only
+// after it has gone up. Call it only where the key is about to act, after the screen's other tests.
+bool pressMayAct(int32_t code);

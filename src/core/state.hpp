@@ -53,6 +53,11 @@ constexpr int MOUSE_BUTTON_BASE = 320;
 constexpr int KEY_REPEAT_MS = 500;
 constexpr int ACTION_COOLDOWN_FRAMES = 20;
 constexpr int AUTOSAVE_SLOT = 9;
+// Where "Continue" loads from: nothing to continue; the last session's autosave, kept aside at
+// start-up; the autosave slot itself, once this session's play has autosaved.
+constexpr int CONTINUE_NONE = 0;
+constexpr int CONTINUE_KEPT = 1;
+constexpr int CONTINUE_AUTOSAVE = 2;
 constexpr int SAVE_FILE_SIZE = 130942;
 constexpr int MAX_OPEN_FILES = 255;
 constexpr int TEXT_FIELD_LIMIT = 1024;
@@ -281,6 +286,22 @@ struct GameState {
     // The sprite of each member's figure before a knock-out hid it, given back by a revival.
     Table<int32_t, 0, 3> hiddenFigureSprite;
     Table<EnemyWorth, 0, 3> enemyWorth;  // set by `enemy`, read by prepareBattleStats
+    // Words content opts into for loads, the space key and the title menu's "Continue".
+    // "waitrelease, 1": a press of space acts once, and again only after the key has gone up.
+    bool spaceWaitsForRelease;
+    // Per key code: 1 while the press now held has acted; cleared when the key goes up or down.
+    Table<uint8_t, 0, 1024> keyPressUsed;
+    // `afterload ENTRY`: the entry run after every successful load (0: none), and the one a load
+    // has left waiting for the walking view's next pass (0: none).
+    int32_t afterLoadEntry;
+    int32_t afterLoadPending;
+    // "continue, 1": the title menu's load list offers "Continue" first, loaded from
+    // continueSource (CONTINUE_NONE, CONTINUE_KEPT or CONTINUE_AUTOSAVE).
+    bool continueListed;
+    int32_t continueSource;
+    // Start-up's run of entry 0 until the player chooses "Start" or a game in the title menu: its
+    // autosaves leave "Continue" on the last session's game.
+    bool startupBeforeChoice;
 };
 
 extern GameState gameState;
@@ -362,6 +383,13 @@ inline auto& defeatEntry = gameState.defeatEntry;
 inline auto& abandonedForEntry = gameState.abandonedForEntry;
 inline auto& hiddenFigureSprite = gameState.hiddenFigureSprite;
 inline auto& enemyWorth = gameState.enemyWorth;
+inline auto& spaceWaitsForRelease = gameState.spaceWaitsForRelease;
+inline auto& keyPressUsed = gameState.keyPressUsed;
+inline auto& afterLoadEntry = gameState.afterLoadEntry;
+inline auto& afterLoadPending = gameState.afterLoadPending;
+inline auto& continueListed = gameState.continueListed;
+inline auto& continueSource = gameState.continueSource;
+inline auto& startupBeforeChoice = gameState.startupBeforeChoice;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.

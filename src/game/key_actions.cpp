@@ -20,6 +20,13 @@ bool held(int code)
 
 void applyKeyActions()
 {
+    // A game loaded since the last pass (title menu, console, a script's menu) gets its
+    // `afterload` entry here, once the screen that loaded it has closed and before any key acts.
+    if (afterLoadPending != 0) {
+        const int32_t entry = afterLoadPending;
+        afterLoadPending = 0;
+        runScript(entry);
+    }
     blockedDirection = 0;
     playState = 2;
     WorldObject& player = objects[PLAYER_ROW];
@@ -40,7 +47,12 @@ void applyKeyActions()
         }
     }
 
-    if (held(KEY_SPACE) && actionCooldown == 0) {
+    // With "waitrelease, 1" a press of space takes this step once, whatever the cooldown, and
+    // the key must go up before it takes it again; the cooldown it sets still holds escape and
+    // backquote back as before.
+    const bool spaceActs =
+        held(KEY_SPACE) && (spaceWaitsForRelease ? pressMayAct(KEY_SPACE) : actionCooldown == 0);
+    if (spaceActs) {
         actionCooldown = ACTION_COOLDOWN_FRAMES;
         int32_t t = contactObject;
         if (objects.contains(t) && objects[t].scriptEntry != 0) {

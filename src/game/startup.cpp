@@ -16,6 +16,7 @@
 #include "core/text.hpp"
 #include "game/main_loop.hpp"
 #include "game/shutdown.hpp"
+#include "menu/save_file.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
@@ -129,6 +130,12 @@ void initDisplay()
         if (key == "xres" || key == "yres" || key == "depth" || key == "scale") {
             int32_t value = roundToInt(parseNumber(normalisedField(config)));
             (key == "xres" ? xres : key == "yres" ? yres : key == "depth" ? depth : scale) = value;
+            continue;
+        }
+        // Words a game opts into: 1 turns each on, any other value leaves it off.
+        if (key == "waitrelease" || key == "continue") {
+            const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
+            (key == "waitrelease" ? spaceWaitsForRelease : continueListed) = on;
             continue;
         }
         for (const ModeFlagKey& flag : MODE_FLAG_KEYS)
@@ -245,7 +252,14 @@ void startGame()
     cutSheets();
     if (openMusicDevice() == 0) debugPrint("The audio device could not be opened: the music stays silent");
     loadEventSounds();
+    // "continue, 1": the last session's autosave is kept aside before entry 0's own autosave
+    // takes its slot, and "Continue" offers it until the player has chosen and played.
+    if (continueListed) {
+        continueSource = keepAutosaveAside() ? CONTINUE_KEPT : CONTINUE_NONE;
+        startupBeforeChoice = true;
+    }
     runScript(0);
+    startupBeforeChoice = false;
     if (platform.startGiven) startAtGivenPlace();
     runMainLoop();
 }

@@ -154,6 +154,7 @@ void actOnKey(MenuRun& run, int32_t key)
         ++run.line;
         break;
     case KEY_SPACE:
+        if (!pressMayAct(KEY_SPACE)) return;
         playEventSound(EVENT_CONFIRM);
         actOnLine(run);
         break;
@@ -261,11 +262,16 @@ void drawExit(int32_t& line)
 
 bool readSlotSummary(int32_t slot, SlotSummary& summary)
 {
-    // The slot is judged as a load would judge it, so that the menu lists a party exactly where
+    return readSaveSummary(saveFilePath(slot), summary);
+}
+
+bool readSaveSummary(const std::string& gamePath, SlotSummary& summary)
+{
+    // The file is judged as a load would judge it, so that the menu lists a party exactly where
     // one could be loaded; only section A goes into the summary.
     summary = SlotSummary{};
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
-    if (!readSaveSlot(slot, bytes.data())) return false;
+    if (!readSaveFile(gamePath, bytes.data())) return false;
     for (int i = 0; i < 3; ++i) {
         const uint8_t* p = bytes.data() + SUMMARY_MEMBER_BYTES * i;
         SlotMember& m = summary.members[i];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/state.hpp"
 
@@ -24,6 +25,8 @@ struct SlotSummary {
 // plain file, shorter than a save, nothing but zero bytes): the menu shows such a slot as empty.
 // Only reads; never creates the file.
 bool readSlotSummary(int32_t slot, SlotSummary& summary);
+// readSlotSummary of a save file named by the game's spelling of its path.
+bool readSaveSummary(const std::string& gamePath, SlotSummary& summary);
 
 // Runs the menu until escape closes it (escape is not taken during its first 30 passes, so the
 // press that opened it cannot close it), or ends the game through "Exit" and "Yes".

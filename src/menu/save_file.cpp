@@ -190,9 +190,14 @@ bool writeSaveFile(const std::string& systemPath)
     return static_cast<bool>(out.flush());
 }
 
-bool readSaveSlot(int32_t slot, uint8_t* bytes)
+std::string keptAutosavePath()
 {
-    FileHandle file = openRecordFileToRead(saveFilePath(slot));
+    return ".\\save\\continue.sav";
+}
+
+bool readSaveFile(const std::string& gamePath, uint8_t* bytes)
+{
+    FileHandle file = openRecordFileToRead(gamePath);
     if (file == 0) return false;
     readBytes(file, bytes, SAVE_FILE_SIZE);
     // The position counts the bytes the file really gave: a short file (or one cut while it was
@@ -205,12 +210,33 @@ bool readSaveSlot(int32_t slot, uint8_t* bytes)
     return std::any_of(bytes, bytes + SAVE_FILE_SIZE, [](uint8_t b) { return b != 0; });
 }
 
-bool loadGame(int32_t slot)
+bool readSaveSlot(int32_t slot, uint8_t* bytes)
 {
-    // Read whole and judged before a single global changes: a slot that holds no save loads
+    return readSaveFile(saveFilePath(slot), bytes);
+}
+
+bool loadSaveFile(const std::string& gamePath)
+{
+    // Read whole and judged before a single global changes: a file that holds no save loads
     // nothing, and the game goes on as it was.
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
-    if (!readSaveSlot(slot, bytes.data())) return false;
+    if (!readSaveFile(gamePath, bytes.data())) return false;
     transferSave<RESTORE>(bytes.data());
+    // The walking view's next pass runs the entry that content named for after a load.
+    if (afterLoadEntry != 0) afterLoadPending = afterLoadEntry;
     return true;
+}
+
+bool loadGame(int32_t slot)
+{
+    return loadSaveFile(saveFilePath(slot));
+}
+
+bool keepAutosaveAside()
+{
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    if (!readSaveSlot(AUTOSAVE_SLOT, bytes.data())) return false;
+    if (replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) return true;
+    debugPrint("Could not keep the last autosave in " + keptAutosavePath());
+    return false;
 }

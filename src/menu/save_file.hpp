@@ -10,6 +10,13 @@ std::string saveFilePath(int32_t slot);
 // the save. False, with the slot as it was, when it could not be written.
 bool saveGame(int32_t slot);
 
+// The file beside the slots that holds the last session's autosave while "Continue" offers it.
+std::string keptAutosavePath();
+
+// Fills bytes (room for SAVE_FILE_SIZE) with the head of a save file (the game's spelling of
+// its path), judged as readSaveSlot judges a slot.
+bool readSaveFile(const std::string& gamePath, uint8_t* bytes);
+
 // Fills bytes (room for SAVE_FILE_SIZE) with the head of the slot's file. False, with bytes
 // unusable, when the slot holds no save: no file, not a plain file, unreadable, shorter than a
 // save, or a save part of nothing but zero bytes (a hole, as in a file made long by other means).
@@ -17,8 +24,15 @@ bool saveGame(int32_t slot);
 bool readSaveSlot(int32_t slot, uint8_t* bytes);
 
 // Loads the slot into the listed globals. False when the slot holds no save (as readSaveSlot
-// judges it): then nothing is loaded and every global keeps its value.
+// judges it): then nothing is loaded and every global keeps its value. A successful load leaves
+// the `afterload` entry, if any, waiting for the walking view's next pass (afterLoadPending).
 bool loadGame(int32_t slot);
+// loadGame from a save file named by the game's spelling of its path.
+bool loadSaveFile(const std::string& gamePath);
+
+// Copies the autosave slot, when it holds a save, to keptAutosavePath. False when there was
+// none to keep or the copy could not be written.
+bool keepAutosaveAside();
 
 // Writes the save of the present state to a file outside the slots (the path is this system's
 // spelling, as given on the command line); false when it could not be written.

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <string>
 
+#include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/shutdown.hpp"  // "Exit" ends the game from inside the menu
+#include "menu/game_menu.hpp"
 #include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "render/text.hpp"
@@ -54,6 +56,13 @@ const PlacedText& PRESS_ANY_KEY = CONTROL_LINES[4];
 constexpr int32_t GAME_X = 175;
 constexpr int32_t GAME_Y[] = {135, 150, 165, 180, 195};
 
+// "continue, 1": "Continue" stands above "Game 0" as the first line of the load list, and while
+// it is chosen the party it would bring back is summed up under the list, a line per member.
+constexpr int32_t CONTINUE_LINE = -1;
+constexpr int32_t CONTINUE_Y = 120;
+constexpr int32_t SUMMARY_X = 15;
+constexpr int32_t SUMMARY_Y[] = {210, 220, 230};
+
 void drawPlaced(const PlacedText& placed, int32_t colour)
 {
     int32_t y = placed.y;
@@ -73,6 +82,36 @@ void drawGameLines(int32_t chosen, int32_t colour = LIST_COLOUR)
         int32_t y = GAME_Y[s];
         drawText(y, GAME_X, "Game " + formatInt(s), s == chosen ? CHOSEN_COLOUR : colour);
     }
+}
+
+// Where "Continue" loads from: the last session's autosave kept aside at start-up, or the
+// autosave slot once this session has played; empty when there is nothing to continue.
+std::string continuePath()
+{
+    if (!continueListed) return {};
+    if (continueSource == CONTINUE_KEPT) return keptAutosavePath();
+    if (continueSource == CONTINUE_AUTOSAVE) return saveFilePath(AUTOSAVE_SLOT);
+    return {};
+}
+
+// The summary lines of the members not named "none", as the in-game menu's save column skips them.
+void drawContinueSummary(const SlotSummary& summary, int32_t colour)
+{
+    int32_t n = 0;
+    for (const SlotMember& m : summary.members) {
+        const std::string name = fixedTextValue(m.name);
+        if (toLowerAscii(trimLeft(trimRight(name))) == "none") continue;
+        int32_t y = SUMMARY_Y[n++];
+        const std::string line =
+            name + "  Lv." + formatInt(m.level) + "  HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp);
+        drawText(y, SUMMARY_X, line, colour);
+    }
+}
+
+void drawContinueLine(int32_t colour)
+{
+    int32_t y = CONTINUE_Y;
+    drawText(y, GAME_X, "Continue", colour);
 }
 
 // A text leaves the screen over three drawings in the background colour, the first two shown at
@@ -101,31 +140,54 @@ int32_t chooseEntry()
         if (entry < ENTRY_START) entry = ENTRY_EXIT;
         drawEntries(entry);
         presentFrame();
-        if (key == KEY_SPACE) return entry;
+        if (key == KEY_SPACE && pressMayAct(KEY_SPACE)) return entry;
     }
 }
 
-// The load list: true with the slot chosen by space, false when escape went back.
+// The load list: true with the slot chosen by space (CONTINUE_LINE for "Continue"), false when
+// escape went back. "Continue" is listed first, and chosen at the start, only when its file
+// holds a game to continue.
 bool chooseLoadSlot(int32_t& slot)
 {
-    slot = 0;
+    SlotSummary summary{};
+    const std::string continueFile = continuePath();
+    const bool continuing = !continueFile.empty() && readSaveSummary(continueFile, summary);
+    const int32_t firstLine = continuing ? CONTINUE_LINE : 0;
+    bool summaryShown = false;
+    slot = firstLine;
     for (;;) {
         drawEntries(ENTRY_LOAD);
+        if (continuing) {
+            drawContinueLine(slot == CONTINUE_LINE ? CHOSEN_COLOUR : LIST_COLOUR);
+            // The summary belongs to "Continue": it is drawn while that line is chosen and drawn
+            // over in the background colour once when the choice moves on.
+            const bool chosen = slot == CONTINUE_LINE;
+            if (chosen || summaryShown) drawContinueSummary(summary, chosen ? LIST_COLOUR : ERASE_COLOUR);
+            summaryShown = chosen;
+        }
         drawGameLines(slot);
         presentFrame();
         const int32_t key = readKeyPress();
         if (key == KEY_UP || key == KEY_DOWN) playEventSound(EVENT_CURSOR);
         if (key == KEY_UP) --slot;
         if (key == KEY_DOWN) ++slot;
-        if (key == KEY_SPACE) playEventSound(EVENT_CONFIRM);
-        if (key == KEY_SPACE) return true;
+        if (key == KEY_SPACE && pressMayAct(KEY_SPACE)) {
+            playEventSound(EVENT_CONFIRM);
+            return true;
+        }
         if (key == KEY_ESCAPE) {
             playEventSound(EVENT_CANCEL);
-            eraseInThreeFrames([] { drawGameLines(NO_ENTRY, ERASE_COLOUR); });
+            eraseInThreeFrames([&] {
+                drawGameLines(NO_ENTRY, ERASE_COLOUR);
+                if (continuing) {
+                    drawContinueLine(ERASE_COLOUR);
+                    drawContinueSummary(summary, ERASE_COLOUR);
+                }
+            });
             return false;
         }
-        if (slot > LAST_LOAD_SLOT) slot = 0;
-        if (slot < 0) slot = LAST_LOAD_SLOT;
+        if (slot > LAST_LOAD_SLOT) slot = firstLine;
+        if (slot < firstLine) slot = LAST_LOAD_SLOT;
     }
 }
 
@@ -138,6 +200,8 @@ void showControls()
         for (const PlacedText& line : CONTROL_LINES) drawPlaced(line, CONTROL_COLOUR);
         presentFrame();
         key = readKeyPress();
+        // A space that has acted already (the one that chose "Controls") is no new key.
+        if (key == KEY_SPACE && !pressMayAct(KEY_SPACE)) key = 0;
     }
     eraseInThreeFrames([] { drawPlaced(PRESS_ANY_KEY, ERASE_COLOUR); });
 }
@@ -150,7 +214,9 @@ void titleMenu()
     // list or the controls screen comes here again.
     for (;;) {
         const int32_t entry = chooseEntry();
+        // A choice made here ends start-up's keeping of the last session's autosave.
         if (entry == ENTRY_START) {
+            startupBeforeChoice = false;
             fillBackground();
             runScript(NEW_GAME_ENTRY);
             return;
@@ -160,7 +226,11 @@ void titleMenu()
             if (chooseLoadSlot(slot)) {
                 // A slot that holds no save loads nothing, and the menu returns all the same: the
                 // game goes on exactly as it was before the menu opened.
-                loadGame(slot);
+                startupBeforeChoice = false;
+                if (slot == CONTINUE_LINE)
+                    loadSaveFile(continuePath());
+                else
+                    loadGame(slot);
                 return;
             }
         } else if (entry == ENTRY_CONTROLS) {

@@ -194,5 +194,5 @@ void waitForSpace(std::string line1, std::string line2, std::string line3, std::
     do {
         key = readKeyPress();
         drawBoxFrame({{14, line1}, {15, line2}, {16, line3}, {17, line4}, {18, line5}});
-    } while (key != KEY_SPACE);
+    } while (key != KEY_SPACE || !pressMayAct(KEY_SPACE));
 }

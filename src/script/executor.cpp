@@ -72,6 +72,7 @@ const ScriptCommand SCRIPT_COMMANDS[] = {
     {"defeat", commandDefeat},
     {"musicloop", commandMusicloop},
     {"sound", commandSound},
+    {"afterload", commandAfterload},
 };
 
 std::string trimmed(const std::string& text)

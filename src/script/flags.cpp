@@ -92,3 +92,8 @@ void commandChgme(const std::string& line, Execution&)
     objects[scriptObject].scriptEntry = entry;
     addConsoleMessage("Result:" + formatInt(objects[scriptObject].scriptEntry));
 }
+
+void commandAfterload(const std::string& line, Execution&)
+{
+    afterLoadEntry = numberWord(line, 2);
+}

@@ -21,3 +21,6 @@ void commandIf(const std::string& line, Execution& execution);
 // "Finished script" + entry follows the run.
 void commandScript(const std::string& line, Execution& execution);
 void commandChgme(const std::string& line, Execution& execution);
+// `afterload ENTRY`: the entry run after every successful load from now on; 0 (or no number)
+// runs none. Takes effect at the next load: one already made keeps the entry it was made with.
+void commandAfterload(const std::string& line, Execution& execution);

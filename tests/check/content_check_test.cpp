@@ -324,6 +324,21 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "script1", 5, true},
         {"enemy worth below zero", "script1", scriptWith({"enemy 1 Slime 12 30 5 2 1 0 20 0 -4"}), "script1", 5,
          false},
+        // the words a game opts into
+        {"afterload runs a missing entry", "script1", scriptWith({"afterload 9"}), "script1", 5, true,
+         "afterload runs entry 9, which \"script1\" does not define"},
+        {"afterload 0 runs nothing", "script1", scriptWith({"afterload 0"}), nullptr, 0, false},
+        {"entry run only after loads", "script1",
+         "entry 0\nplayer 1 hero\nafterload 7\nend\nentry 5\nbool 3 = 1\nend\nentry 7\nnight\nend\nnotes\n", nullptr, 0,
+         false},
+        {"waitrelease and continue given", "config.cfg", "xres, 640\nyres, 480\nwaitrelease, 1\ncontinue, 0\n", nullptr, 0,
+         false},
+        {"waitrelease of 2", "config.cfg", "xres, 640\nyres, 480\nwaitrelease, 2\n", "config.cfg", 3, false,
+         "\"waitrelease\" is \"2\", not 0 or 1: it stays off"},
+        {"continue of yes", "config.cfg", "xres, 640\nyres, 480\ncontinue, yes\n", "config.cfg", 3, false,
+         "\"continue\" is \"yes\", not 0 or 1: it stays off"},
+        {"continue without a value", "config.cfg", "xres, 640\nyres, 480\nContinue\n", "config.cfg", 3, false,
+         "\"continue\" has no value after it: it stays off"},
     };
     for (const BrokenFolderCase& c : cases) {
         SCOPED_TRACE(c.name);

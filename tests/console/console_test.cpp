@@ -520,6 +520,35 @@ TEST_F(ConsoleTest, SavegameAndLoadgameRoundTripThroughTheSlotFile)
     EXPECT_EQ(PvPVarX, -80);
 }
 
+// `afterload` typed at the console names the entry; the console's loadgame leaves it for the
+// walking view's first pass after the console has closed, and a slot that holds nothing runs it not.
+TEST_F(ConsoleTest, AfterloadRunsItsEntryOnceTheConsoleHasClosedAndOnlyAfterALoad)
+{
+    writeScript("entry 20\nnight\nplayer 3 mended\nend\n\n");
+    runConsoleLines({"savegame 2"});
+
+    runConsoleLines({"afterload 20", "loadgame 7"});
+    EXPECT_EQ(consoleHistory[7], "Could not load Game");
+    mainLoopPass();
+    EXPECT_EQ(nightMode, 0);
+    EXPECT_EQ(fixedTextValue(party[3].name), "");
+
+    runConsoleLines({"loadgame 2"});
+    EXPECT_EQ(consoleHistory[7], "Loaded Game");
+    EXPECT_EQ(nightMode, 0);  // not while the console was open
+    mainLoopPass();
+    EXPECT_EQ(nightMode, 1);
+    EXPECT_EQ(fixedTextValue(party[3].name), "mended");
+
+    nightMode = 0;
+    runConsoleLines({"afterload 0", "loadgame 2"});
+    EXPECT_EQ(consoleHistory[7], "Loaded Game");
+    EXPECT_EQ(fixedTextValue(party[3].name), "");
+    mainLoopPass();
+    EXPECT_EQ(nightMode, 0);
+    EXPECT_EQ(fixedTextValue(party[3].name), "");
+}
+
 TEST_F(ConsoleTest, AnyNumberNamesASaveSlot)
 {
     struct Case {

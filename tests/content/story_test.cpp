@@ -19,6 +19,7 @@
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/main_loop.hpp"
+#include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "script/executor.hpp"
 #include "script/flags.hpp"
@@ -255,6 +256,28 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
 
 // The bridge is two tiles tall, so a walker crosses it anywhere from 440 to 480 pixels down.
 // Half a cell down, the guard stops him at every one of them until he steps aside.
+// Night is not in a save: entry 0 names the mood entry with afterload, and a game saved in the
+// old wood comes back at night, one saved in the village by day, whichever was showing before.
+TEST_F(ContentStory, AGameLoadedInTheOldWoodIsNightAgainAndOneInTheVillageIsDay)
+{
+    runEntry(INTO_WOOD);
+    ASSERT_EQ(nightMode, 1);
+    ASSERT_TRUE(saveGame(3));
+    runEntry(BACK_TO_VILLAGE);
+    ASSERT_EQ(nightMode, 0);
+    ASSERT_TRUE(saveGame(4));
+
+    ASSERT_TRUE(loadGame(3));
+    mainLoopPass();
+    EXPECT_EQ(nightMode, 1);
+    EXPECT_EQ(weatherMode, 0);
+
+    ASSERT_TRUE(loadGame(4));
+    mainLoopPass();
+    EXPECT_EQ(nightMode, 0);
+    EXPECT_EQ(weatherMode, 0);
+}
+
 TEST_F(ContentStory, TheGuardHoldsTheWholeBridgeUntilHeStepsAside)
 {
     for (const int offsetY : {0, 10, 20, 30, 40}) {

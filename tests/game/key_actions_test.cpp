@@ -1,9 +1,11 @@
 // The walking view's key actions through real passes of the main loop: arrow codes, activation
 // with space, and the cooldown that holds space, escape and backquote off.
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/input.hpp"
 #include "core/state.hpp"
 #include "game/main_loop.hpp"
 #include "support/game_fixture.hpp"
@@ -11,6 +13,15 @@
 namespace {
 
 constexpr int SIGN = 5;
+
+FrameObserver fixtureObserver = nullptr;
+std::function<void(long long)> everyFrame;
+
+void watchedFrame(long long frame)
+{
+    if (everyFrame) everyFrame(frame);
+    fixtureObserver(frame);
+}
 
 class KeyActionsTest : public GameTest {
   protected:
@@ -20,6 +31,24 @@ class KeyActionsTest : public GameTest {
         party[1].objectRow = PLAYER_ROW;
         openScreen();
         placePlayer(2, 2);
+        fixtureObserver = platform.frameObserver;
+        platform.frameObserver = watchedFrame;
+    }
+
+    void TearDown() override
+    {
+        everyFrame = nullptr;
+        GameTest::TearDown();
+    }
+
+    // Space up, seen up, and the cooldown run out: the next case starts from a still keyboard.
+    void settleSpace()
+    {
+        pushKey(KEY_SPACE, false);
+        pollInput(KEY_SPACE);
+        actionCooldown = 0;
+        lastKeyPressed = 0;
+        scriptDepth = 0;  // a run stopped inside a talk leaves its depth behind
     }
 
     void placePlayer(int cellX, int cellY, int offsetX = 0, int offsetY = 0)
@@ -215,6 +244,93 @@ TEST_F(KeyActionsTest, WalkingAgainstTheSignMakesItTheContact)
     EXPECT_EQ(objects[PLAYER_ROW].offsetY, 0);
     pressKeyAt(framesPresented(), KEY_SPACE);
     EXPECT_TRUE(passActivated());
+}
+
+// Space against the sign, held or tapped, with "waitrelease, 1" and without: the passes on which
+// the sign was activated.
+TEST_F(KeyActionsTest, WaitreleaseActsOncePerPressWhereTheCooldownActsEveryTwentyPasses)
+{
+    struct Tap {
+        long long at, hold;  // hold 0: never released
+    };
+    struct Case {
+        const char* name;
+        bool waitRelease;
+        std::vector<Tap> taps;
+        std::vector<int> activatedOn;
+    };
+    const std::vector<Tap> held = {{0, 0}};
+    const std::vector<Tap> slowTaps = {{0, 3}, {30, 3}, {60, 3}};
+    const std::vector<Tap> quickTaps = {{0, 2}, {8, 2}, {16, 2}};
+    const Case cases[] = {
+        {"held, cooldown", false, held, {1, 21, 41, 61}},
+        {"held, waitrelease", true, held, {1}},
+        {"slow taps, cooldown", false, slowTaps, {1, 31, 61}},
+        {"slow taps, waitrelease", true, slowTaps, {1, 31, 61}},
+        // Within the cooldown only the first tap acts; with waitrelease the press alone decides.
+        {"quick taps, cooldown", false, quickTaps, {1}},
+        {"quick taps, waitrelease", true, quickTaps, {1, 9, 17}},
+    };
+    signAbove();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        settleSpace();
+        spaceWaitsForRelease = c.waitRelease;
+        contactObject = SIGN;
+        const long long base = framesPresented();
+        for (const Tap& tap : c.taps) {
+            if (tap.hold == 0)
+                pressKeyAt(base + tap.at, KEY_SPACE);
+            else
+                tapKeyAt(base + tap.at, KEY_SPACE, tap.hold);
+        }
+        std::vector<int> activatedOn;
+        for (int pass = 1; pass <= 75; ++pass)
+            if (passActivated()) activatedOn.push_back(pass);
+        EXPECT_EQ(activatedOn, c.activatedOn);
+    }
+}
+
+// A one-page talk with space held down from the press that starts it: without waitrelease the
+// held key closes the page at once and starts the talk again every 20 passes; with it the page
+// waits for a new press, and the press that closes it, held on, starts nothing.
+TEST_F(KeyActionsTest, SpaceHeldThroughTheLastPageStartsTheTalkAgainOnlyWithoutWaitrelease)
+{
+    writeFile("script1", "entry 12\nparagraph Hello.\nend\n\n");
+    signAbove();
+    for (bool waitRelease : {false, true}) {
+        SCOPED_TRACE(waitRelease ? "waitrelease" : "cooldown");
+        settleSpace();
+        spaceWaitsForRelease = waitRelease;
+        contactObject = SIGN;
+        const long long base = framesPresented();
+        pressKeyAt(base, KEY_SPACE);  // starts the talk and stays down over its page
+        releaseKeyAt(base + 40, KEY_SPACE);
+        pressKeyAt(base + 44, KEY_SPACE);  // a new press, held to the end
+        std::vector<long long> talkStarts, talkEnds;
+        bool talking = false;
+        everyFrame = [&](long long frame) {
+            const bool now = scriptDepth > 0;
+            if (now && !talking) talkStarts.push_back(frame - base);
+            if (!now && talking) talkEnds.push_back(frame - base);
+            talking = now;
+        };
+        stopAtFrame(base + 200);
+        try {
+            for (;;) mainLoopPass();
+        } catch (const FrameLimitReached&) {
+        }
+        everyFrame = nullptr;
+        stopAtFrame(0);
+        if (waitRelease) {
+            ASSERT_EQ(talkStarts.size(), 1u);
+            ASSERT_EQ(talkEnds.size(), 1u);
+            EXPECT_GT(talkEnds[0], 44);  // the held press never turned the page; the new one did
+            EXPECT_LT(talkEnds[0], 50);
+        } else {
+            EXPECT_GE(talkStarts.size(), 2u);
+        }
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Start-up order and start values, "config.cfg" and the mode requested, and the exits.
 #include <SDL.h>
+#include <SDL_ttf.h>
 
 #include <filesystem>
 #include <string>
@@ -101,6 +102,38 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"xres,320\nxres,800\nyres,600\nsdl_hwaccel\nsdl_hwsurface\nsdl_swsurface\nsdl_hwaccel\n",
                    {800, 600, 0, 0x6105}},
         ConfigCase{"sdl_hwpalette,xres,640,yres,480,depth,32\n", {640, 480, 32, 0x20006004u}}));
+
+// "waitrelease" and "continue" are on only with the value 1; their value field is theirs, so the
+// keys after them are read as ever.
+TEST_F(StartupTest, WaitreleaseAndContinueAreOnOnlyWhenSetToOne)
+{
+    struct Case {
+        const char* file;
+        bool waitRelease, continueListed;
+        int width;
+    };
+    const Case cases[] = {
+        {"", false, false, 640},
+        {"waitrelease, 1\n", true, false, 640},
+        {"  Continue , 1\nWAITRELEASE,1\nxres, 800\nyres, 600\n", true, true, 800},
+        {"waitrelease, 2\ncontinue, yes\n", false, false, 640},
+        {"waitrelease, 1\nwaitrelease, 0\n", false, false, 640},
+        {"continue\n", false, false, 640},
+    };
+    writeStartupFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        spaceWaitsForRelease = false;
+        continueListed = false;
+        writeFile("config.cfg", c.file);
+        initDisplay();
+        EXPECT_EQ(spaceWaitsForRelease, c.waitRelease);
+        EXPECT_EQ(continueListed, c.continueListed);
+        EXPECT_EQ(platform.lastModeRequest.width, c.width);
+        if (gameFont) TTF_CloseFont(gameFont);
+        gameFont = nullptr;
+    }
+}
 
 TEST_F(StartupTest, ShutdownGameEndsTheProcessWithCodeZero)
 {

@@ -607,6 +607,34 @@ TEST_F(GameMenuTest, EveryKindOneItemUsedFromTheMenuRestoresAHundred)
     EXPECT_EQ(screenTextAt(52, 35, 12, GREEN), "     0");  // the emptied row stays chosen
 }
 
+// With "waitrelease, 1" the space that chose the potion's row, held for over a second, does not
+// also choose in the member picker; the next press does, and one potion is used.
+TEST_F(GameMenuTest, WithWaitreleaseAHeldSpaceUsesNoItemTwice)
+{
+    spaceWaitsForRelease = true;
+    party[1].hp = 10;
+    party[1].maxHp = 1000;
+    setFixedText(items[0].name, "potion");
+    items[0].kind = 1;
+    items[0].count = 3;
+    const long long base = framesPresented() + 1;
+    tapKeyAt(base, R, 2);
+    pressKeyAt(base + 4, SPACE);
+    releaseKeyAt(base + 160, SPACE);
+    long long usedAt = 0;
+    everyFrame = [&](long long frame) {
+        if (usedAt == 0 && items[0].count != 3) usedAt = frame - base;
+    };
+    tapKeyAt(base + 164, SPACE, 2);
+    stopAtFrame(base + 200);
+    EXPECT_THROW(gameMenu(), FrameLimitReached);
+    stopAtFrame(framesPresented() + 100000);
+    everyFrame = nullptr;
+    EXPECT_EQ(items[0].count, 2);
+    EXPECT_EQ(party[1].hp, 110);
+    EXPECT_GT(usedAt, 164);
+}
+
 TEST_F(GameMenuTest, SpaceInMagicRunsAttackBlockOneOfTheChosenMember)
 {
     writeBlocks();

@@ -1,6 +1,7 @@
 // The title menu through its real loop: main list, Start, load list, controls, Exit and the startmenu command.
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -11,6 +12,8 @@
 #include "core/frame.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "game/main_loop.hpp"
+#include "game/startup.hpp"
 #include "menu/save_file.hpp"
 #include "menu/title_menu.hpp"
 #include "render/image.hpp"
@@ -338,5 +341,193 @@ TEST_F(TitleMenuTest, StartmenuRunsTheMenuAndThenTheNextLine)
     EXPECT_EQ(fixedTextValue(party[1].name), "slot2");
     EXPECT_EQ(fixedTextValue(party[2].name), "after");
 }
+
+// With "waitrelease, 1" the space that chose "Controls" is used: held on past the key repeat it
+// neither closes the controls nor, once a new press has closed them, chooses "Start".
+TEST_F(TitleMenuTest, WithWaitreleaseAHeldSpaceClosesNothingUntilItIsPressedAgain)
+{
+    spaceWaitsForRelease = true;
+    const long long base = framesPresented();
+    tapKeyAt(base + 1, D, 2);
+    tapKeyAt(base + 5, D, 2);
+    pressKeyAt(base + 9, SPACE);       // chooses "Controls", then stays down for 100 frames
+    releaseKeyAt(base + 110, SPACE);
+    pressKeyAt(base + 114, SPACE);     // closes the controls, then stays down to the end
+    const std::string shown = "| - - - - - | 31 31 31 31 31";
+    const std::string pressGone = "| - - - - - | 31 31 31 31 16";
+    long long firstShown = 0, closed = 0;
+    everyFrame = [&](long long frame) {
+        const std::string digest = screenDigest();
+        digests.push_back(digest);
+        if (firstShown == 0 && digest.find(shown) != std::string::npos) firstShown = frame - base;
+        if (closed == 0 && digest.find(pressGone) != std::string::npos) closed = frame - base;
+    };
+    stopAtFrame(base + 250);
+    EXPECT_THROW(titleMenu(), FrameLimitReached);
+    EXPECT_GT(firstShown, 0);
+    EXPECT_LT(firstShown, 20);
+    EXPECT_GT(closed, 114);  // the held space came back through the repeat and was not taken
+    EXPECT_LT(closed, 125);
+    EXPECT_EQ(fixedTextValue(party[1].name), "before");  // the held press chose nothing after
+    EXPECT_EQ(digests.back(), mainList(0, pressGone));
+}
+
+// `afterload` names an entry that the walking view runs on its next pass after a load made in
+// the title menu (here opened by a script whose next line runs first), once; a load that fails,
+// or no afterload, runs nothing.
+TEST_F(TitleMenuTest, AfterloadRunsItsEntryOnTheNextWalkingPassAfterALoadOnly)
+{
+    writeFile("script1", "entry 1\nplayer 1 Begun\nend\n\nentry 5\nafterload 20\nend\n\nentry 6\nafterload 0\nend\n\n"
+                         "entry 7\nstartmenu\nplayer 2 after\nend\n\nentry 20\nnight\nplayer 3 mended\nend\n\n");
+    std::filesystem::remove(gameDir + "/save/save3.sav");
+    struct Case {
+        const char* name;
+        int setting;  // the entry that sets afterload: 5 names entry 20, 6 turns it off
+        std::vector<int> keys;
+        const char* loaded;  // party member 1 after the menu
+        bool runs;
+    };
+    const Case cases[] = {
+        {"Game 2 loads", 5, {D, SPACE, D, D, SPACE}, "slot2", true},
+        {"Game 3 holds no save", 5, {D, SPACE, D, D, D, SPACE}, "before", false},
+        {"afterload 0", 6, {D, SPACE, D, D, SPACE}, "slot2", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setFixedText(party[1].name, "before");
+        setFixedText(party[3].name, "");
+        nightMode = 0;
+        runScript(c.setting);
+        const long long base = framesPresented() + 1;
+        for (size_t i = 0; i < c.keys.size(); ++i) tapKeyAt(base + 4 * static_cast<long long>(i), c.keys[i], 2);
+        stopAtFrame(base + 4 * static_cast<long long>(c.keys.size()) + 20);
+        runScript(7);
+        EXPECT_EQ(fixedTextValue(party[1].name), c.loaded);
+        EXPECT_EQ(fixedTextValue(party[2].name), "after");
+        EXPECT_EQ(nightMode, 0);  // the menu and its script are done before the entry runs
+
+        mainLoopPass();
+        EXPECT_EQ(nightMode, c.runs ? 1 : 0);
+        EXPECT_EQ(fixedTextValue(party[3].name), c.runs ? "mended" : "");
+        nightMode = 0;
+        mainLoopPass();
+        EXPECT_EQ(nightMode, 0);  // once per load
+        stopAtFrame(framesPresented() + 100000);
+    }
+}
+
+// "Continue" offers the last session's autosave until this session has played: the first
+// autosave of play (not start-up's) turns it to this session's autosave slot.
+TEST_F(TitleMenuTest, ContinueFollowsThisSessionsAutosaveOnceItHasPlayed)
+{
+    setFixedText(party[1].name, "lastrun");
+    ASSERT_TRUE(writeSaveFile(gameDir + "/save/continue.sav"));
+    continueListed = true;
+    continueSource = CONTINUE_KEPT;
+
+    setFixedText(party[1].name, "played");
+    startupBeforeChoice = true;
+    runScript(1);  // an autosave of start-up's entry 0: "Continue" stays on the last session
+    EXPECT_EQ(continueSource, CONTINUE_KEPT);
+    ASSERT_TRUE(runTitle({D, SPACE, SPACE}));
+    EXPECT_EQ(fixedTextValue(party[1].name), "lastrun");
+    EXPECT_FALSE(startupBeforeChoice);  // the player has chosen
+
+    setFixedText(party[1].name, "played");
+    runScript(1);  // play autosaves "played", then entry 1 renames the hero
+    EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
+    EXPECT_EQ(fixedTextValue(party[1].name), "Begun");
+    ASSERT_TRUE(runTitle({D, SPACE, SPACE}));
+    EXPECT_EQ(fixedTextValue(party[1].name), "played");
+}
+
+// The whole start-up with entry 0 opening the title menu, as a game that offers "Continue" does:
+// one start-up per case.
+struct StartupCase {
+    const char* name;
+    const char* config;  // empty: no config.cfg
+    bool lastSession;    // slot 9 holds the last session's game at start-up
+    std::vector<int> keys;
+    const char* loaded;  // party member 1 once the menu has loaded
+    bool continueListed;
+};
+
+class TitleAtStartupTest : public TitleMenuTest, public ::testing::WithParamInterface<StartupCase> {
+  protected:
+    // The frames from the first to the last key and `after` frames more, with the load list's
+    // "Continue", "Game 0" and the summary's first two lines read on every frame.
+    void startWith(const std::string& config, const std::vector<int>& keys, long long after = 40)
+    {
+        writeStartupFiles();
+        std::string font;  // the coded font, read from the file at start-up
+        for (int code = 32; code <= 90; ++code)
+            font += code == 32 ? "0,0,0,0,0,0\n" : std::to_string(code) + ",511,511,511,511,511\n";
+        writeFile("data\\chars.spr", font);
+        if (!config.empty()) writeFile("config.cfg", config);
+        writeFile("script1", "entry 0\nplayer 1 fresh\nstartmenu\nend\n\nentry 1\nplayer 1 Begun\nend\n\n");
+        everyFrame = [this](long long) {
+            seen.push_back(colourOf("CONTINUE", 175, 120) + "|" + colourOf("GAME 0", 175, 135) + "|" +
+                           screenTextAt(210, 15, 30, GREY_19) + "|" + screenTextAt(220, 15, 30, GREY_19));
+        };
+        const long long base = framesPresented() + 1;
+        for (size_t i = 0; i < keys.size(); ++i) tapKeyAt(base + 4 * static_cast<long long>(i), keys[i], 2);
+        stopAtFrame(base + 4 * static_cast<long long>(keys.size()) + after);
+        EXPECT_THROW(startGame(), FrameLimitReached);
+        everyFrame = nullptr;
+    }
+
+    bool seenOnAFrame(const std::string& line) { return std::find(seen.begin(), seen.end(), line) != seen.end(); }
+
+    std::vector<std::string> seen;
+};
+
+TEST_P(TitleAtStartupTest, ContinueListsTheLastSessionsAutosaveFirstWithItsSummaryAndLoadsIt)
+{
+    const StartupCase& c = GetParam();
+    std::string lastSession;
+    if (c.lastSession) {
+        setFixedText(party[1].name, "lastrun");
+        party[1].hp = 33;
+        party[1].maxHp = 90;
+        party[1].level = 4;
+        setFixedText(party[2].name, "none");
+        setFixedText(party[3].name, "ally");
+        party[3].hp = 5;
+        party[3].maxHp = 6;
+        party[3].level = 1;
+        ASSERT_TRUE(saveGame(AUTOSAVE_SLOT));
+        lastSession = readFile("save\\save9.sav");
+    }
+    for (int m = 1; m <= 3; ++m) party[m] = PartyMember{};
+    startWith(c.config, c.keys);
+
+    EXPECT_EQ(fixedTextValue(party[1].name), c.loaded);
+    if (c.continueListed) {
+        // Chosen first, over "Game 0", with the members not named "none", one a line.
+        EXPECT_TRUE(seenOnAFrame("2|19|LASTRUN  LV.4  HP:33/90|ALLY  LV.1  HP:5/6"));
+        // Chosen off it, the summary is gone.
+        if (std::string(c.loaded) != "lastrun") {
+            EXPECT_TRUE(seenOnAFrame("19|19||") || seenOnAFrame("19|2||"));
+        }
+        // Start-up's entry 0 autosaved over slot 9 all the same; the last session's game was kept
+        // beside the slots.
+        EXPECT_EQ(readFile("save\\continue.sav"), lastSession);
+        EXPECT_NE(readFile("save\\save9.sav"), lastSession);
+    } else {
+        for (const std::string& frame : seen) ASSERT_EQ(frame.substr(0, 2), "-|") << frame;
+        EXPECT_TRUE(seenOnAFrame("-|2||"));  // the load list as it always was
+        EXPECT_FALSE(fileExists("save\\continue.sav"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TitleAtStartupTest,
+    ::testing::Values(StartupCase{"ContinueChosen", "continue, 1\n", true, {D, SPACE, SPACE}, "lastrun", true},
+                      StartupCase{"GameZeroBelowIt", "continue, 1\n", true, {D, SPACE, D, SPACE}, "slot0", true},
+                      StartupCase{"UpFromContinueIsGameFour", "continue, 1\n", true, {D, SPACE, U, SPACE}, "slot4", true},
+                      StartupCase{"NoAutosaveToContinue", "continue, 1\n", false, {D, SPACE, SPACE}, "slot0", false},
+                      StartupCase{"WithoutTheLine", "", true, {D, SPACE, SPACE}, "slot0", false},
+                      StartupCase{"ContinueZero", "continue, 0\n", true, {D, SPACE, SPACE}, "slot0", false}),
+    [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
