@@ -3,6 +3,9 @@
 // and the console.
 #include "menu/save_file.hpp"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cstring>
@@ -232,11 +235,30 @@ bool loadGame(int32_t slot)
     return loadSaveFile(saveFilePath(slot));
 }
 
+// Stands in the save folder from start-up's first autosave until the session's first autosave of
+// play: while it is there, the autosave slot holds start-up's own autosave (entry 0's, taken
+// before any map is loaded), which no player would want to continue.
+std::string startupAutosaveMarkPath()
+{
+    return ".\\save\\startup.mark";
+}
+
 bool keepAutosaveAside()
 {
+    const std::string mark = platformPath(startupAutosaveMarkPath());
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
-    if (!readSaveSlot(AUTOSAVE_SLOT, bytes.data())) return false;
-    if (replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) return true;
-    debugPrint("Could not keep the last autosave in " + keptAutosavePath());
-    return false;
+    // The slot holds an autosave of play unless the last session never got past start-up: then
+    // the copy kept before it still holds the last autosave of play, if there was one.
+    if (::access(mark.c_str(), F_OK) != 0 && readSaveSlot(AUTOSAVE_SLOT, bytes.data()) &&
+        !replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
+        debugPrint("Could not keep the last autosave in " + keptAutosavePath());
+    // Start-up's autosaves come next; the mark goes with the first autosave of play.
+    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd >= 0) ::close(fd);
+    return readSaveFile(keptAutosavePath(), bytes.data());
+}
+
+void noteAutosaveOfPlay()
+{
+    ::unlink(platformPath(startupAutosaveMarkPath()).c_str());
 }

@@ -30,9 +30,13 @@ bool loadGame(int32_t slot);
 // loadGame from a save file named by the game's spelling of its path.
 bool loadSaveFile(const std::string& gamePath);
 
-// Copies the autosave slot, when it holds a save, to keptAutosavePath. False when there was
-// none to keep or the copy could not be written.
+// At start-up, before entry 0: copies the autosave slot to keptAutosavePath when it holds an
+// autosave of play (not one of start-up's own from a session that never got further, which a mark
+// in the save folder tells), then sets that mark for this start-up's autosaves. True when
+// keptAutosavePath holds a save to continue.
 bool keepAutosaveAside();
+// After the session's first autosave of play: the autosave slot holds a game worth continuing.
+void noteAutosaveOfPlay();
 
 // Writes the save of the present state to a file outside the slots (the path is this system's
 // spelling, as given on the command line); false when it could not be written.

@@ -441,6 +441,37 @@ TEST_F(TitleMenuTest, ContinueFollowsThisSessionsAutosaveOnceItHasPlayed)
     EXPECT_EQ(fixedTextValue(party[1].name), "played");
 }
 
+// A session that never got past start-up leaves only start-up's own autosave in slot 9 (taken
+// before any map is loaded): the next start-up keeps offering the last game that was played.
+TEST_F(TitleMenuTest, ASessionThatNeverPlayedLeavesContinueOnTheLastGamePlayed)
+{
+    continueListed = true;
+    setFixedText(party[1].name, "lastrun");
+    ASSERT_TRUE(saveGame(AUTOSAVE_SLOT));
+    const std::string played = readFile("save\\save9.sav");
+
+    // Start-up 1 keeps it; its entry 0 autosaves over the slot; the player quits at the menu.
+    ASSERT_TRUE(keepAutosaveAside());
+    EXPECT_EQ(readFile("save\\continue.sav"), played);
+    setFixedText(party[1].name, "startup");
+    ASSERT_TRUE(saveGame(AUTOSAVE_SLOT));
+
+    // Start-up 2: slot 9 holds start-up 1's autosave, which is not kept.
+    ASSERT_TRUE(keepAutosaveAside());
+    EXPECT_EQ(readFile("save\\continue.sav"), played);
+
+    // This session plays: its first autosave of play is the one the next start-up keeps.
+    startupBeforeChoice = false;
+    continueSource = CONTINUE_KEPT;
+    setFixedText(party[1].name, "second");
+    runScript(1);
+    EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
+    const std::string secondSession = readFile("save\\save9.sav");
+    ASSERT_NE(secondSession, played);
+    ASSERT_TRUE(keepAutosaveAside());
+    EXPECT_EQ(readFile("save\\continue.sav"), secondSession);
+}
+
 // The whole start-up with entry 0 opening the title menu, as a game that offers "Continue" does:
 // one start-up per case.
 struct StartupCase {
