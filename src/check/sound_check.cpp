@@ -32,10 +32,10 @@ void checkSoundFile(CheckFindings& findings, const std::string& file, int32_t li
         addError(findings, file, line, "sound " + shown + " does not exist: " + what + " plays nothing");
         return;
     }
-    SDL_AudioSpec spec {};
+    SDL_AudioSpec format {};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (!SDL_LoadWAV(reportName(path).c_str(), &spec, &samples, &length)) {
+    if (!SDL_LoadWAV(reportName(path).c_str(), &format, &samples, &length)) {
         addError(findings, file, line, "sound " + shown + " is not a WAV file the game can play: " + what + " plays nothing");
         return;
     }

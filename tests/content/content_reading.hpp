@@ -3,8 +3,10 @@
 #pragma once
 
 #include <SDL.h>
+#include <sys/wait.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -34,6 +36,23 @@ inline std::string readWhole(const std::string& path)
     std::stringstream buffer;
     buffer << in.rdbuf();
     return buffer.str();
+}
+
+// The built game run in a game folder with arguments, headless: the picture and replay modes
+// choose SDL's dummy drivers themselves. Its exit code (-1 when it did not exit) and what it said
+// on standard error.
+struct OathRun {
+    int exitCode;
+    std::string said;
+};
+
+inline OathRun runOath(const std::string& folder, const std::string& arguments)
+{
+    const std::string errors = folder + "/oath.err";
+    const std::string command = "cd '" + folder + "' && env -u SDL_VIDEODRIVER -u DISPLAY timeout -s KILL 600 '" +
+                                VALE_GAME_EXE + "' " + arguments + " </dev/null >/dev/null 2>'" + errors + "'";
+    const int status = std::system(command.c_str());
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, readWhole(errors)};
 }
 
 // The blank-separated integers of a file; `clean` turns false at the first word that is not a

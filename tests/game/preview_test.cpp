@@ -24,10 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct OathRun {
-    int exitCode;
-    std::string said;  // standard error
-};
+using content::OathRun;
 
 // A cell (column, row) of the map.
 using Cell = std::pair<int32_t, int32_t>;
@@ -48,16 +45,7 @@ class PreviewTest : public GameTest {
         content::copyBuiltGame(gameDir);
     }
 
-    // Runs the built game in the game folder with the arguments, with no video driver chosen
-    // for it: the picture modes choose SDL's dummy driver themselves.
-    OathRun runOath(const std::string& arguments)
-    {
-        const std::string errors = gameDir + "/oath.err";
-        const std::string command = "cd '" + gameDir + "' && env -u SDL_VIDEODRIVER -u DISPLAY timeout -s KILL 300 '" +
-                                    VALE_GAME_EXE + "' " + arguments + " </dev/null >/dev/null 2>'" + errors + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, content::readWhole(errors)};
-    }
+    OathRun runOath(const std::string& arguments) { return content::runOath(gameDir, arguments); }
 
     // The cells an object's sprite, outline or label may cover in the preview, or its sprite in
     // the engine's frame: from a column left of it to three right, a row above to two below.

@@ -27,10 +27,7 @@ constexpr int TOLD_BY_BOY = 1;  // the farm boy's first talk sets it
 constexpr int FARM_BOY = 14, LAMP = 30;  // village object rows
 constexpr int STATE_SLOT = 6;
 
-struct OathRun {
-    int exitCode;
-    std::string said;  // standard error
-};
+using content::OathRun;
 
 long long pixelX(const WorldObject& o)
 {
@@ -49,14 +46,7 @@ class ReplayGoalTest : public GameTest {
         content::copyBuiltGame(gameDir);
     }
 
-    OathRun runOath(const std::string& arguments)
-    {
-        const std::string errors = gameDir + "/oath.err";
-        const std::string command = "cd '" + gameDir + "' && env -u SDL_VIDEODRIVER -u DISPLAY timeout -s KILL 600 '" +
-                                    VALE_GAME_EXE + "' " + arguments + " </dev/null >/dev/null 2>'" + errors + "'";
-        const int status = std::system(command.c_str());
-        return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, content::readWhole(errors)};
-    }
+    OathRun runOath(const std::string& arguments) { return content::runOath(gameDir, arguments); }
 
     // Replays `text` and loads its final state into the tables; false when the replay failed.
     bool replayToState(const std::string& text, OathRun& run)
