@@ -111,8 +111,10 @@ void actOnLine(MenuRun& run)
         battleItemUses = 0;
         break;
     case COLUMN_MAGIC: {
-        // The block gets a copy of the line: nothing it does can move the menu's choice.
+        // The block gets a copy of the line: nothing it does can move the menu's choice. With
+        // knockouts on, a knocked-out member casts nothing until he is stood up again.
         int32_t member = run.line;
+        if (showsKnockedOut(member)) break;
         runBattleScript(member, 1);
         break;
     }

@@ -650,6 +650,20 @@ TEST_F(GameMenuTest, SpaceInMagicRunsAttackBlockOneOfTheChosenMember)
     EXPECT_EQ(party[2].mp, -10);
 }
 
+TEST_F(GameMenuTest, AKnockedOutMemberCastsNothingWhileKnockoutsAreOn)
+{
+    writeBlocks();
+    party[2].knockedOut = 1;
+    party[2].hp = 0;
+    knockoutsOn = 1;
+    ASSERT_TRUE(runMenu({R, R, D, SPACE}));
+    EXPECT_EQ(party[2].mp, 0);  // bo stays down: no "drainmana 5"
+    // Without knockouts the base rule stands: a member casts whatever his state.
+    knockoutsOn = 0;
+    ASSERT_TRUE(runMenu({R, R, D, SPACE}));
+    EXPECT_EQ(party[2].mp, -5);
+}
+
 TEST_F(GameMenuTest, AKeyStillHeldWhenALongCastEndsDoesNotCastAgain)
 {
     // The cast lasts a second; space held past its end comes back through the key repeat at the
