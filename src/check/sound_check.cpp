@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include "platform/sound_player.hpp"
 #include "sound/sound_effects.hpp"
 
 namespace {
@@ -30,6 +31,12 @@ void checkSoundFile(CheckFindings& findings, const std::string& file, int32_t li
     const std::string shown = quoted(reportName(path));
     if (!gameFileExists(path)) {
         addError(findings, file, line, "sound " + shown + " does not exist: " + what + " plays nothing");
+        return;
+    }
+    if (!loadableSound(reportName(path))) {
+        addError(findings, file, line,
+                 "sound " + shown + " is larger than " + std::to_string(SOUND_FILE_LIMIT / (1024 * 1024)) +
+                     " MB or not a plain file: the game does not load it and " + what + " plays nothing");
         return;
     }
     SDL_AudioSpec format {};

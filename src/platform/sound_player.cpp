@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <sys/stat.h>
 
 #include "platform/paths.hpp"
 
@@ -18,6 +19,13 @@ constexpr int SOUND_CHANNELS = 16;
 constexpr size_t SOUND_CACHE_LIMIT = 256;
 
 }  // namespace
+
+bool loadableSound(const std::string& file)
+{
+    struct stat info{};
+    return !file.empty() && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+           info.st_size <= SOUND_FILE_LIMIT;
+}
 
 bool soundOpenChannels()
 {
@@ -35,7 +43,7 @@ SoundChunk* soundChunkFor(const std::string& name, const std::string& path, bool
         if (sound.name == name) return &sound;
     if (platform.soundChunks.size() >= SOUND_CACHE_LIMIT) return nullptr;
     const std::string file = platformPath(path);
-    Mix_Chunk* chunk = !file.empty() && openableAsFile(file) ? Mix_LoadWAV(file.c_str()) : nullptr;
+    Mix_Chunk* chunk = loadableSound(file) ? Mix_LoadWAV(file.c_str()) : nullptr;
     platform.soundChunks.push_back({name, chunk, 0});
     firstLook = true;
     return &platform.soundChunks.back();

@@ -11,6 +11,13 @@
 // other sound takes the first free channel of the rest.
 constexpr int OWN_SOUND_CHANNEL = 0;
 
+// The largest sound file loaded: a minute of CD-quality stereo is about 10 MB, and a sound
+// effect is a second or two. A larger file is not read (a sound is decoded whole into memory).
+constexpr long long SOUND_FILE_LIMIT = 16LL * 1024 * 1024;
+
+// True for a plain file (this system's path) of at most SOUND_FILE_LIMIT bytes.
+bool loadableSound(const std::string& file);
+
 // Makes the mixing channels ready once the device is open. Fails when it is not.
 bool soundOpenChannels();
 

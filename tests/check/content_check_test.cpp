@@ -217,6 +217,10 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"sound that is no WAV", "script1", scriptWith({"sound bell"}), "script1", 5, true,
          "sound \"sounds/bell.wav\" is not a WAV file the game can play: this line plays nothing",
          {{"sounds/bell.wav", "not a sound"}}},
+        {"sound larger than the game loads", "script1", scriptWith({"sound bell"}), "script1", 5, true,
+         "sound \"sounds/bell.wav\" is larger than 16 MB or not a plain file: the game does not load it and this "
+         "line plays nothing",
+         {{"sounds/bell.wav", shortWave() + std::string(16 * 1024 * 1024, '\0')}}},
         {"sound and musicloop that exist", "script1", scriptWith({"sound bell", "musicloop tune.mid"}), nullptr, 0, false,
          nullptr, {{"sounds/bell.wav", shortWave()}, {"music/tune.mid", "MThd"}}},
         // sounds.txt: an unknown event only leaves itself out; a missing sound is a mistake

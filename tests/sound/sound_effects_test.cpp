@@ -98,6 +98,19 @@ TEST_F(SoundTest, AMissingSoundIsSilentAndNamedOnceWhenDiagnosticsAreOn)
     EXPECT_NE(said.find("Refused a path outside the game folder"), std::string::npos) << said;
 }
 
+TEST_F(SoundTest, ASoundFileLargerThanItsBoundOrNotAPlainFileIsNotRead)
+{
+    ASSERT_EQ(openMusicDevice(), -1);
+    writeSound("bell");
+    std::filesystem::copy_file(gameDir + "/sounds/bell.wav", gameDir + "/sounds/huge.wav");
+    std::filesystem::resize_file(gameDir + "/sounds/huge.wav", 16LL * 1024 * 1024 + 1);  // a hole: no disk taken
+    std::filesystem::create_directories(gameDir + "/sounds/folder.wav");
+    runLines("sound huge\nsound folder\nsound bell");
+    EXPECT_EQ(playsOf("huge"), 0);
+    EXPECT_EQ(playsOf("folder"), 0);
+    EXPECT_EQ(playsOf("bell"), 1);
+}
+
 TEST_F(SoundTest, WithoutAnAudioDeviceNothingIsLoadedOrPlayed)
 {
     const char* driver = std::getenv("SDL_AUDIODRIVER");
