@@ -52,7 +52,7 @@ void commandBattle(const std::string&, Execution& execution)
         abandonedForEntry = defeatEntry;
         return;
     }
-    runScript(defeatEntry);
+    runDefeatEntry(defeatEntry);
 }
 
 void commandFillall(const std::string&, Execution&)

@@ -21,8 +21,10 @@ bool isTerminator(const std::string& line)
     return wordOf(line, 1) == "entry" || toLowerAscii(trimLeft(trimRight(line))) == "end";
 }
 
-// Finds the entry and executes it: runScript without the hand-over to a defeat entry.
-void runEntry(int32_t entry)
+// Finds the entry and executes it: runScript without the hand-over to a defeat entry. A defeat
+// entry runs without the autosave: the slot keeps the moment before the entry whose battle was
+// lost, which is where a player who continues wants to be, not the knocked-out party.
+void runEntry(int32_t entry, bool autosave)
 {
     // Past the budget of one outermost run, further entries are dropped, autosave and all.
     if (scriptDepth == 0) scriptRuns = 0;
@@ -32,10 +34,10 @@ void runEntry(int32_t entry)
         return;
     }
     ++scriptRuns;
-    saveGame(AUTOSAVE_SLOT);
+    if (autosave) saveGame(AUTOSAVE_SLOT);
     // From this session's first autosave of play on, "Continue" offers this session's game; the
     // autosaves of start-up's entry 0 before the player has chosen leave it on the last session's.
-    if (continueListed && !startupBeforeChoice && continueSource != CONTINUE_AUTOSAVE) {
+    if (autosave && continueListed && !startupBeforeChoice && continueSource != CONTINUE_AUTOSAVE) {
         continueSource = CONTINUE_AUTOSAVE;
         noteAutosaveOfPlay();
     }
@@ -82,18 +84,30 @@ void runEntry(int32_t entry)
     --scriptDepth;
 }
 
+// Once the outermost entry has stopped, the defeat entry runs as an outermost run of its own,
+// and again for each battle lost in it: a loop, so that lost battles do not nest.
+void runDefeatEntries()
+{
+    while (scriptDepth == 0 && abandonedForEntry != 0) {
+        const int32_t defeat = abandonedForEntry;
+        abandonedForEntry = 0;
+        runEntry(defeat, false);
+    }
+}
+
 }  // namespace
 
 void runScript(int32_t entry)
 {
     // While the entries stop for a lost battle's defeat entry, none starts.
     if (abandonedForEntry != 0) return;
-    runEntry(entry);
-    // Once the outermost entry has stopped, the defeat entry runs as an outermost run of its own,
-    // and again for each battle lost in it: a loop, so that lost battles do not nest.
-    while (scriptDepth == 0 && abandonedForEntry != 0) {
-        const int32_t defeat = abandonedForEntry;
-        abandonedForEntry = 0;
-        runEntry(defeat);
-    }
+    runEntry(entry, true);
+    runDefeatEntries();
+}
+
+void runDefeatEntry(int32_t entry)
+{
+    if (abandonedForEntry != 0 || entry == 0) return;
+    abandonedForEntry = entry;
+    runDefeatEntries();
 }

@@ -17,3 +17,7 @@ constexpr int32_t MAX_SCRIPT_RUNS = 1000;
 // is lost with a defeat entry named, every running entry stops and the outermost run then runs
 // the defeat entry; entries asked for while they stop do not run.
 void runScript(int32_t entry);
+
+// Runs a lost battle's defeat entry, and those of battles lost in it, without the autosave of
+// every other run: used when no entry is running (a battle typed at the console).
+void runDefeatEntry(int32_t entry);

@@ -13,6 +13,7 @@
 #include "core/random.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "script/flags.hpp"
@@ -237,7 +238,7 @@ TEST_F(KnockoutsTest, LostBattleRunsTheDefeatEntryAndStopsEveryEntryThatStartedI
     emptyPlace(3);
     party[1].hp = 1;
     placeEnemy(1, LOTS, 30, 0);
-    writeScript("entry 1\nknockouts on\ndefeat 7\nscript 5\nbool 22 = 1\nend\n"
+    writeScript("entry 1\nknockouts on\ndefeat 7\nbool 23 = 1\nscript 5\nbool 22 = 1\nend\n"
                 "entry 5\nbattle\nbool 20 = 1\nend\n"
                 "entry 7\nbool 21 = 1\nend\n\n");
     stopAtFrame(6000);
@@ -251,6 +252,12 @@ TEST_F(KnockoutsTest, LostBattleRunsTheDefeatEntryAndStopsEveryEntryThatStartedI
     EXPECT_EQ(scriptDepth, 0);
     EXPECT_EQ(openHandles(), 0);
     EXPECT_EQ(history().back(), "Result:0");
+
+    // The defeat entry takes no autosave: the slot keeps the moment before the battle's entry,
+    // with the member standing, for a player who continues.
+    loadGame(AUTOSAVE_SLOT);
+    EXPECT_EQ(party[1].knockedOut, 0) << "the autosave holds the knocked-out party";
+    EXPECT_EQ(testFlag(23), -1) << "the autosave is older than the battle's entry";
 }
 
 TEST_F(KnockoutsTest, LostBattleWithoutADefeatEntryEndsTheGame)
