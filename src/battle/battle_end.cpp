@@ -28,11 +28,17 @@ bool isEmptyPlace(const PartyMember& member)
 // How long "Lost..." shows before a defeat scene.
 constexpr double DEFEAT_LINE_SECONDS = 1.5;
 
+// Member 1's marker, and those that the lunges of members 2 and 3 leave over their figures: left
+// standing, a marker is a solid figure on the map after the fight, in the way of the hero.
 void clearMemberMarker()
 {
-    objects[MARKER_ROW_BASE - 1].cellX = 0;
-    objects[MARKER_ROW_BASE - 1].cellY = 0;
-    objects[MARKER_ROW_BASE - 1].sprite = 0;
+    for (int32_t k = 1; k <= 3; ++k) {
+        WorldObject& marker = objects[MARKER_ROW_BASE - k];
+        if (k > 1 && marker.sprite != MARKER_SPRITE) continue;
+        marker.cellX = 0;
+        marker.cellY = 0;
+        marker.sprite = 0;
+    }
 }
 
 void drawVictoryFrame(int32_t row, const std::string& text)

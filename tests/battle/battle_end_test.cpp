@@ -274,6 +274,13 @@ TEST_F(BattleEndScreenTest, VictoryShowsItsLinesAndAwardsTheWholeTotalToEachMemb
     marker.cellX = 3;
     marker.cellY = 4;
     marker.sprite = 44;
+    // The markers that the lunges of members 2 and 3 leave over their figures: solid figures on
+    // the map once the fight is over, unless the victory takes them away with member 1's.
+    for (int row : {137, 138}) {
+        objects[row].cellX = 5;
+        objects[row].cellY = 6;
+        objects[row].sprite = 44;
+    }
     int32_t result = 7;
     EXPECT_FALSE(checkBattleEnd(result));  // no enemy is defeated yet
     EXPECT_EQ(result, 7);
@@ -297,6 +304,7 @@ TEST_F(BattleEndScreenTest, VictoryShowsItsLinesAndAwardsTheWholeTotalToEachMemb
     EXPECT_EQ(party[1].level, 1);
     EXPECT_EQ(party[2].level, 1);
     EXPECT_EQ(party[3].level, 2);
+    for (int row : {137, 138}) EXPECT_EQ(objects[row].sprite, 0) << "the marker of row " << row << " stays";
     EXPECT_EQ(marker.cellX, 0);
     EXPECT_EQ(marker.cellY, 0);
     EXPECT_EQ(marker.sprite, 0);
