@@ -101,7 +101,20 @@ TEST(ContentSounds, EveryShippedSoundIsAQuietShortWaveThatNeverClipsAndEndsInSil
             ASSERT_LE(std::abs(static_cast<int>(w.samples[i])), peak / 8) << "sample " << i;
     }
     for (const char* event : SOUND_EVENT_WORDS) EXPECT_TRUE(names.count(event)) << event;
-    EXPECT_TRUE(names.count("fire")) << "Rowan's Fire plays it";
+    // The sounds the story and the attack blocks ask for by name.
+    const struct {
+        const char* name;
+        const char* playedBy;
+    } named[] = {
+        {"fire", "Rowan's Fire"},
+        {"door", "a door opening"},
+        {"chest", "a chest opening"},
+        {"arrow", "Wren's Arrow"},
+        {"thorns", "Wren's Snare"},
+        {"roar", "the Blight Stag"},
+        {"chime", "the White Stag, the tablet and the rain"},
+    };
+    for (const auto& n : named) EXPECT_TRUE(names.count(n.name)) << n.name << ": " << n.playedBy << " plays it";
 }
 
 TEST(ContentSounds, ShippedSoundsTxtGivesEveryEventItsSound)
