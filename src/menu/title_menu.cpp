@@ -258,9 +258,18 @@ bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop)
         if (backdrop) {
             // Each pass starts from the picture: what is not drawn again is gone, and nothing
             // needs drawing over in the background colour.
+            // While "Continue" is chosen its summary joins the list on one panel.
             drawBackdrop(backdrop);
-            drawPanel(listArea);
-            if (continuing && slot == CONTINUE_LINE) drawPanel(summaryArea(summary));
+            TextArea area = listArea;
+            if (continuing && slot == CONTINUE_LINE) {
+                const TextArea lines = summaryArea(summary);
+                if (lines.right >= lines.left) {
+                    area.left = std::min(area.left, lines.left);
+                    area.right = std::max(area.right, lines.right);
+                    area.bottom = std::max(area.bottom, lines.bottom);
+                }
+            }
+            drawPanel(area);
             summaryShown = false;
         }
         drawEntries(ENTRY_LOAD);

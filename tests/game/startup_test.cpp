@@ -148,26 +148,14 @@ TEST_F(StartupTest, RaincolourAndHideemptyitemsAreReadWithTheirLimits)
     };
     const Case cases[] = {
         {"", 0, false, 640},
-        {"raincolour, 103
-", 103, false, 640},
-        {"  RainColour , 1
-hideemptyitems, 1
-xres, 800
-yres, 600
-", 1, true, 800},
-        {"raincolour, 255
-", 255, false, 640},
-        {"raincolour, 256
-hideemptyitems, 2
-", 0, false, 640},
-        {"raincolour, 0
-", 0, false, 640},
-        {"raincolour, -1
-", 0, false, 640},
-        {"raincolour, blue
-", 0, false, 640},
-        {"raincolour
-", 0, false, 640},
+        {"raincolour, 103\n", 103, false, 640},
+        {"  RainColour , 1\nhideemptyitems, 1\nxres, 800\nyres, 600\n", 1, true, 800},
+        {"raincolour, 255\n", 255, false, 640},
+        {"raincolour, 256\nhideemptyitems, 2\n", 0, false, 640},
+        {"raincolour, 0\n", 0, false, 640},
+        {"raincolour, -1\n", 0, false, 640},
+        {"raincolour, blue\n", 0, false, 640},
+        {"raincolour\n", 0, false, 640},
     };
     writeStartupFiles();
     for (const Case& c : cases) {

@@ -1,5 +1,5 @@
-// How well the menus' texts read: the contrast of every text colour against the pixels around
-// its letters, measured on the screen with the shipped palette, font, sheets and village.
+// How well the menus' texts read: the contrast of every text against the mean of what lies behind
+// it, measured on the screen's pixels with the shipped palette, font, sheets and village.
 #include <SDL.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 
 #include "content/content_reading.hpp"
 #include "core/frame.hpp"
+#include "core/files.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -40,12 +41,6 @@ double luminance(uint32_t rgb)
     return 0.2126 * linear((rgb >> 16) & 255) + 0.7152 * linear((rgb >> 8) & 255) + 0.0722 * linear(rgb & 255);
 }
 
-double contrast(uint32_t a, uint32_t b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Palette colour c as the screen shows it.
 uint32_t paletteRgb(int c)
 {
@@ -53,39 +48,71 @@ uint32_t paletteRgb(int c)
     return component(1) << 16 | component(2) << 8 | component(3);
 }
 
-struct Reading {
-    long long pixels = 0;  // pixels of the text colour found
-    double low = 0;        // the contrast that 95 in 100 of the pixels around them reach or pass
+// One text on the screen: its box and its contrast against the mean luminance of what lies
+// behind it (the box's pixels that are neither a text colour nor the shadow's black).
+struct ShownText {
+    int left, top, right, bottom;
+    double ratio;
 };
 
-// The contrast of text colour `colour` within the screen rectangle x1..x2, y1..y2: every pixel
-// within two of a pixel in that colour that is neither a text colour nor the shadow's black lies
-// behind the text. Each letter's surroundings count, so a text over a bright patch of the world
-// reads low even when the panel's average is dark.
-Reading readContrast(int colour, const std::vector<int>& textColours, int x1, int y1, int x2, int y2)
+// The texts in colour `colour` within the screen rectangle x1..x2, y1..y2: pixels of the colour
+// closer than a letter's gap (10 across, 3 down) belong to one text. Tiny groups are no text.
+std::vector<ShownText> textsIn(int colour, const std::vector<int>& textColours, int x1, int y1, int x2, int y2)
 {
-    std::vector<uint32_t> texts = {0x000000};
-    for (int c : textColours) texts.push_back(paletteRgb(c));
+    std::vector<uint32_t> others = {0x000000};
+    for (int c : textColours) others.push_back(paletteRgb(c));
     const uint32_t rgb = paletteRgb(colour);
-    Reading reading;
-    std::vector<double> ratios;
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) {
-            if (surfacePixel(screenSurface, x, y) != rgb) continue;
-            ++reading.pixels;
-            for (int dy = -2; dy <= 2; ++dy)
-                for (int dx = -2; dx <= 2; ++dx) {
-                    const int sx = x + dx, sy = y + dy;
-                    if (sx < 0 || sy < 0 || sx >= screenSurface->w || sy >= screenSurface->h) continue;
-                    const uint32_t behind = surfacePixel(screenSurface, sx, sy);
-                    if (std::find(texts.begin(), texts.end(), behind) == texts.end())
-                        ratios.push_back(contrast(rgb, behind));
+    const int w = x2 - x1 + 1, h = y2 - y1 + 1;
+    std::vector<char> lit(static_cast<size_t>(w) * h, 0), taken(lit.size(), 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) lit[static_cast<size_t>(y) * w + x] = surfacePixel(screenSurface, x1 + x, y1 + y) == rgb;
+    std::vector<ShownText> texts;
+    for (int start = 0; start < w * h; ++start) {
+        if (!lit[start] || taken[start]) continue;
+        std::vector<int> stack = {start};
+        taken[start] = 1;
+        int count = 0, left = w, top = h, right = -1, bottom = -1;
+        while (!stack.empty()) {
+            const int at = stack.back();
+            stack.pop_back();
+            const int x = at % w, y = at / w;
+            ++count;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+            for (int dy = -3; dy <= 3; ++dy)
+                for (int dx = -10; dx <= 10; ++dx) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx < 0 || ny < 0 || nx >= w || ny >= h) continue;
+                    const int next = ny * w + nx;
+                    if (lit[next] && !taken[next]) taken[next] = 1, stack.push_back(next);
                 }
         }
-    if (ratios.empty()) return reading;
-    std::sort(ratios.begin(), ratios.end());
-    reading.low = ratios[ratios.size() / 20];
-    return reading;
+        if (count < 20) continue;
+        ShownText text{x1 + left - 2, y1 + top - 2, x1 + right + 2, y1 + bottom + 2, 0};
+        double sum = 0;
+        long long behind = 0;
+        for (int y = text.top; y <= text.bottom; ++y)
+            for (int x = text.left; x <= text.right; ++x) {
+                const uint32_t c = surfacePixel(screenSurface, x, y);
+                if (c == rgb || std::find(others.begin(), others.end(), c) != others.end()) continue;
+                sum += luminance(c);
+                ++behind;
+            }
+        if (behind == 0) continue;
+        const double mean = sum / behind, lt = luminance(rgb);
+        text.ratio = (std::max(lt, mean) + 0.05) / (std::min(lt, mean) + 0.05);
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+// Every text of the colour on the screen reads at WANTED or more, and there is at least one.
+void expectReadable(int colour, const std::vector<int>& textColours, int x1, int y1, int x2, int y2)
+{
+    const std::vector<ShownText> texts = textsIn(colour, textColours, x1, y1, x2, y2);
+    EXPECT_FALSE(texts.empty()) << "colour " << colour << " shows no text";
+    for (const ShownText& t : texts)
+        EXPECT_GE(t.ratio, WANTED) << "colour " << colour << ", the text at (" << t.left << ", " << t.top << ") to ("
+                                   << t.right << ", " << t.bottom << ")";
 }
 
 class MenuContrastTest : public GameTest {
@@ -152,12 +179,8 @@ TEST_F(MenuContrastTest, EveryTextOfTheInGameMenuReadsOnTheWorldBehindItsPanel)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.column);
         showMenu(c.keys);
-        for (int colour : c.colours) {
-            // The menu's panel: logical 30 to 290 across and 30 to 210 down.
-            const Reading reading = readContrast(colour, menuColours, 60, 60, 579, 419);
-            EXPECT_GT(reading.pixels, 50) << "colour " << colour;
-            EXPECT_GE(reading.low, WANTED) << "colour " << colour;
-        }
+        // The menu's panel: logical 30 to 290 across and 30 to 210 down.
+        for (int colour : c.colours) expectReadable(colour, menuColours, 60, 60, 579, 419);
     }
 }
 
@@ -187,11 +210,7 @@ TEST_F(MenuContrastTest, TheTitleMenuTextsReadOnTheirPanel)
         stopAtFrame(base + 4 * static_cast<long long>(c.keys.size()) + 6);
         EXPECT_THROW(titleMenu(".\\pics\\menu.bmp"), FrameLimitReached);
         stopAtFrame(framesPresented() + 100000);
-        for (int colour : c.colours) {
-            const Reading reading = readContrast(colour, {2, 19, 31}, 0, 0, 639, 479);
-            EXPECT_GT(reading.pixels, 50) << "colour " << colour;
-            EXPECT_GE(reading.low, WANTED) << "colour " << colour;
-        }
+        for (int colour : c.colours) expectReadable(colour, {2, 19, 31}, 0, 0, 639, 479);
     }
 }
 

@@ -440,6 +440,43 @@ TEST_F(TitleMenuTest, WithABackdropEveryScreenDrawsThePictureThenAPanelThenItsTe
     }
 }
 
+// The load list's "Continue" and its summary stand on the panel with the list while it is chosen;
+// chosen off it, the summary's place shows the picture again.
+TEST_F(TitleMenuTest, WithABackdropTheContinueSummaryStandsOnThePanelOnlyWhileContinueIsChosen)
+{
+    writePicture(gameDir + "/pics/backdrop.bmp");
+    setFixedText(party[1].name, "lastrun");
+    party[1].level = 4;
+    party[1].hp = 33;
+    party[1].maxHp = 90;
+    setFixedText(party[2].name, "none");
+    setFixedText(party[3].name, "none");
+    ASSERT_TRUE(writeSaveFile(gameDir + "/save/continue.sav"));
+    continueListed = true;
+    continueSource = CONTINUE_KEPT;
+    struct Case {
+        std::vector<int> keys;
+        const char* summary;  // the summary's first line in colour 19
+        std::vector<uint32_t> besideSummary;  // the colours just left of the summary's first line
+    };
+    const Case cases[] = {
+        {{D, SPACE}, "LASTRUN  LV.4  HP:33/90", {PANEL}},
+        {{D, SPACE, D}, "", {PICTURE_BOTTOM}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        clearScreen(BACKDROP);
+        const long long base = framesPresented() + 1;
+        for (size_t i = 0; i < c.keys.size(); ++i) tapKeyAt(base + 4 * static_cast<long long>(i), c.keys[i], 2);
+        stopAtFrame(base + 4 * static_cast<long long>(c.keys.size()) + 8);
+        EXPECT_THROW(titleMenu(".\\pics\\backdrop.bmp"), FrameLimitReached);
+        stopAtFrame(framesPresented() + 100000);
+        EXPECT_EQ(screenTextAt(210, 15, 30, GREY_19), c.summary);
+        EXPECT_EQ(coloursIn(19, 211, 22, 217), c.besideSummary);
+        EXPECT_EQ(colourOf("CONTINUE", 175, 120), c.keys.size() == 2 ? "2" : "19");
+    }
+}
+
 // A backdrop that cannot be loaded is done without: the menu shows exactly what it shows without
 // one, frame by frame and pixel by pixel, and the game goes on.
 TEST_F(TitleMenuTest, ABackdropThatCannotBeLoadedLeavesTheMenuAsItIsWithoutOne)
