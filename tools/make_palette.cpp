@@ -6,7 +6,9 @@
 //   16-31   a grey ramp from black (16) to white (31)
 //   32-247  24 hues x 3 saturations x 3 intensities
 //   248-255 black
-// The game's texts and panels name 16 (black), 31 (white), 2, 9 and the greys 19, 24 and 25.
+// The game's texts and panels name 16 (black), 31 (white), 1, 2, 9 and the greys 19, 24 and 25;
+// those text colours are lifted to light tints so that every text reads at 4.5:1 or more on the
+// dark panels behind it (see textColour).
 #include <array>
 #include <cmath>
 #include <string>
@@ -65,8 +67,27 @@ Colour hueColour(int intensity, int saturation, int hue)
     return c;
 }
 
+// The colours the menus, the battle panel and the dialogue box write their texts in. The stock
+// dark blue (1), green (2), light blue (9) and dark greys (19, 24, 25) sank into the dark panels
+// (1.2 to 3:1); these keep their hues but read at 4.5:1 or more on them. 16 stays black and 31
+// white. True when index is one of them.
+bool textColour(int index, Colour& c)
+{
+    switch (index) {
+    case 1: c = {63, 60, 32}; return true;   // pale yellow: the chosen header, the save previews
+    case 2: c = {24, 63, 24}; return true;   // bright green: chosen entries, names, gauges
+    case 9: c = {40, 52, 63}; return true;   // light blue: the chosen battle command
+    case 19: c = {48, 48, 48}; return true;  // light grey: entries and items not chosen
+    case 24: c = {48, 48, 48}; return true;  // light grey: the headers not chosen
+    case 25: c = {48, 48, 48}; return true;  // light grey: the save slots not chosen
+    default: return false;
+    }
+}
+
 Colour paletteColour(int index)
 {
+    Colour lifted{};
+    if (textColour(index, lifted)) return lifted;
     if (index < 16) return textModeColour(index);
     if (index < 32) return greyStep(index - 16);
     if (index < 248) {

@@ -78,7 +78,20 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
             if (name == "yres") height = true, widthLine = key.line, yres = number;
             continue;
         }
-        if (name == "waitrelease" || name == "continue") {
+        if (name == "raincolour") {
+            // A palette colour for the rain; any other value keeps the rain black.
+            if (!nextField(file, value)) {
+                addWarning(findings, CONFIG_FILE, key.line, "\"raincolour\" has no value after it: the rain stays black");
+                break;
+            }
+            const std::string setting = toLowerAscii(trimLeft(trimRight(value.text)));
+            const int32_t number = roundToInt(parseNumber(setting));
+            if (number < 1 || number > 255)
+                addWarning(findings, CONFIG_FILE, value.line,
+                           "\"raincolour\" is " + quoted(setting) + ", not a palette colour 1 to 255: the rain stays black");
+            continue;
+        }
+        if (name == "waitrelease" || name == "continue" || name == "hideemptyitems") {
             // Words a game opts into: 1 turns each on, any other value leaves it off.
             if (!nextField(file, value)) {
                 addWarning(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it: it stays off");

@@ -126,6 +126,17 @@ void checkPicture(LineContext& c)
     if (image) SDL_FreeSurface(image);
 }
 
+// `startmenu PICTURE`: a backdrop that does not load is left out and the menu shows without it.
+void checkBackdrop(LineContext& c)
+{
+    const std::string path = PICTURE_FOLDER + wordOf(c.line.text, 2);
+    SDL_Surface* image = gameFileExists(path) ? SDL_LoadBMP(reportName(path).c_str()) : nullptr;
+    if (!image || image->w <= 0 || image->h <= 0)
+        lineError(c, "backdrop " + quoted(reportName(path)) +
+                         " does not exist or is not a BMP the game can load: the title menu shows without it");
+    if (image) SDL_FreeSurface(image);
+}
+
 void checkTune(LineContext& c)
 {
     const std::string path = MUSIC_FOLDER + trimLeft(trimRight(restOfLine(c.line.text)));
@@ -225,6 +236,7 @@ void checkCommandArguments(LineContext& c, const std::string& command)
         entryArgument(c, numberWord(text, 2), command);
     } else if (command == "startmenu") {
         entryArgument(c, 1, "startmenu's new game");
+        if (wordCount(text) >= 2) checkBackdrop(c);
     } else if (command == "chfile") {
         const int32_t map = roundToInt(parseNumber(trimLeft(trimRight(wordOf(text, 2)))));
         if (!c.mapNumbers.count(map)) lineError(c, "map " + formatInt(map) + " is not in \"maps.txt\"");

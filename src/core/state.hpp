@@ -302,6 +302,10 @@ struct GameState {
     // Start-up's run of entry 0 until the player chooses "Start" or a game in the title menu: its
     // autosaves leave "Continue" on the last session's game.
     bool startupBeforeChoice;
+    // "raincolour, N" (1 to 255): rain is drawn in palette colour N; 0 keeps the base black.
+    int32_t rainColour;
+    // "hideemptyitems, 1": the in-game menu's Items column leaves rows without a name blank.
+    bool emptyItemsHidden;
 };
 
 extern GameState gameState;
@@ -390,6 +394,8 @@ inline auto& afterLoadPending = gameState.afterLoadPending;
 inline auto& continueListed = gameState.continueListed;
 inline auto& continueSource = gameState.continueSource;
 inline auto& startupBeforeChoice = gameState.startupBeforeChoice;
+inline auto& rainColour = gameState.rainColour;
+inline auto& emptyItemsHidden = gameState.emptyItemsHidden;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.

@@ -133,9 +133,15 @@ void initDisplay()
             continue;
         }
         // Words a game opts into: 1 turns each on, any other value leaves it off.
-        if (key == "waitrelease" || key == "continue") {
+        if (key == "waitrelease" || key == "continue" || key == "hideemptyitems") {
             const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
-            (key == "waitrelease" ? spaceWaitsForRelease : continueListed) = on;
+            (key == "waitrelease" ? spaceWaitsForRelease : key == "continue" ? continueListed : emptyItemsHidden) = on;
+            continue;
+        }
+        // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.
+        if (key == "raincolour") {
+            const int32_t colour = roundToInt(parseNumber(normalisedField(config)));
+            rainColour = colour >= 1 && colour <= 255 ? colour : 0;
             continue;
         }
         for (const ModeFlagKey& flag : MODE_FLAG_KEYS)

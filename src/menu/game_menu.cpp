@@ -200,6 +200,9 @@ void drawItems(int32_t& line)
     line = std::clamp(line, 0, LAST_ITEM_ROW);
     for (int32_t k = line; k < line + ITEM_ROWS_SHOWN && k <= LAST_ITEM_ROW; ++k) {
         const InventoryItem& item = items[k];
+        // "hideemptyitems, 1": a row without a name (a free row, or one whose name is all blanks)
+        // is left blank where the base rule shows five blanks and its count. Rows keep their places.
+        if (emptyItemsHidden && trimLeft(trimRight(fixedTextValue(item.name))).empty()) continue;
         drawAt(52 + 15 * (k - line), 35, fixedTextValue(item.name) + "     " + formatInt(item.count),
                k == line ? NAME_COLOUR : OTHER_ITEM_COLOUR);
     }

@@ -286,8 +286,19 @@ bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y, bool rowsAlike)
 
 SDL_Surface* loadImage(const std::string& path)
 {
-    // The path is opened exactly as given: no ".bmp" is added, even though the failure line
-    // always names the path with ".bmp" after it.
+    SDL_Surface* image = tryLoadImage(path);
+    if (!image) {
+        // The failure line always names the path with ".bmp" after it.
+        std::fputs((path + ".bmp failed to load!\n").c_str(), stdout);
+        std::fflush(stdout);
+        shutdownGame();
+    }
+    return image;
+}
+
+SDL_Surface* tryLoadImage(const std::string& path)
+{
+    // The path is opened exactly as given: no ".bmp" is added.
     const std::string name = platformPath(path);
     SDL_RWops* stream = !refuseOutsidePath(path) && openableAsFile(name) ? SDL_RWFromFile(name.c_str(), "rb") : nullptr;
     SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
@@ -299,11 +310,7 @@ SDL_Surface* loadImage(const std::string& path)
         SDL_FreeSurface(loaded);
         loaded = nullptr;
     }
-    if (!loaded) {
-        std::fputs((path + ".bmp failed to load!\n").c_str(), stdout);
-        std::fflush(stdout);
-        shutdownGame();
-    }
+    if (!loaded) return nullptr;
     SDL_Surface* image = toDisplayFormat(loaded);
     SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
     return image;

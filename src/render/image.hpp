@@ -12,6 +12,8 @@ struct SDL_Surface;
 // Loads a BMP as a display-format image keyed on magenta. A file that cannot be loaded prints
 // path + ".bmp failed to load!" and ends the game.
 SDL_Surface* loadImage(const std::string& path);
+// loadImage for a picture the game can do without: null, with no message, where loadImage ends the game.
+SDL_Surface* tryLoadImage(const std::string& path);
 void freeImage(SDL_Surface* image);
 void getScreenSize(int32_t& width, int32_t& height);
 void blitImage(int32_t x, int32_t y, SDL_Surface* image);

@@ -28,7 +28,9 @@ int32_t randomBelow(int32_t n)
 
 void applyWeather()
 {
-    if (weatherMode == 1) spawnParticlePair(RAIN_COLOUR, RAIN_SPREAD);
+    // "raincolour, N" in "config.cfg" draws the rain in palette colour N instead of black.
+    const int32_t rain = rainColour >= 1 && rainColour <= 255 ? rainColour : RAIN_COLOUR;
+    if (weatherMode == 1) spawnParticlePair(rain, RAIN_SPREAD);
     if (weatherMode == 2) spawnParticlePair(SNOW_COLOUR, SNOW_SPREAD);
     moveParticles();
     cullParticles();

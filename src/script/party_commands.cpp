@@ -21,9 +21,11 @@ void commandGiveitem(const std::string& line, Execution&)
 }
 
 // The next line runs once the title menu has played a new game from entry 1 or loaded a slot.
-void commandStartmenu(const std::string&, Execution&)
+// `startmenu PICTURE` draws pics/PICTURE behind the menu; without a word it draws over the screen.
+void commandStartmenu(const std::string& line, Execution&)
 {
-    titleMenu();
+    const std::string picture = wordOf(line, 2);
+    titleMenu(picture.empty() ? std::string() : ".\\pics\\" + picture);
 }
 
 // The experience is kept as written, fraction and all; the levels follow, then the refill.

@@ -108,6 +108,14 @@ std::string shortWave()
     return "RIFF" + word32(36 + 100) + "WAVE" + "fmt " + word32(16) + word16(1) + word16(1) + word32(8000) +
            word32(8000) + word16(1) + word16(8) + "data" + word32(100) + std::string(100, char(128));
 }
+// A BMP of one blue pixel, 24 bits: a picture SDL loads.
+std::string tinyPicture()
+{
+    auto word32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto word16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    return "BM" + word32(58) + word32(0) + word32(54) + word32(40) + word32(1) + word32(1) + word16(1) + word16(24) +
+           word32(0) + word32(4) + word32(2835) + word32(2835) + word32(0) + word32(0) + std::string("\xFF\0\0\0", 4);
+}
 const char* const MISSING = "\x01missing";
 
 struct BrokenFolderCase {
@@ -343,6 +351,26 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "\"continue\" is \"yes\", not 0 or 1: it stays off"},
         {"continue without a value", "config.cfg", "xres, 640\nyres, 480\nContinue\n", "config.cfg", 3, false,
          "\"continue\" has no value after it: it stays off"},
+        {"raincolour and hideemptyitems given", "config.cfg", "xres, 640\nyres, 480\nraincolour, 103\nhideemptyitems, 1\n",
+         nullptr, 0, false},
+        {"raincolour past the palette", "config.cfg", "xres, 640\nyres, 480\nraincolour, 256\n", "config.cfg", 3, false,
+         "\"raincolour\" is \"256\", not a palette colour 1 to 255: the rain stays black"},
+        {"raincolour of 0", "config.cfg", "xres, 640\nyres, 480\nraincolour, 0\n", "config.cfg", 3, false,
+         "\"raincolour\" is \"0\", not a palette colour 1 to 255: the rain stays black"},
+        {"raincolour without a value", "config.cfg", "xres, 640\nyres, 480\nraincolour\n", "config.cfg", 3, false,
+         "\"raincolour\" has no value after it: the rain stays black"},
+        {"hideemptyitems of 2", "config.cfg", "xres, 640\nyres, 480\nhideemptyitems, 2\n", "config.cfg", 3, false,
+         "\"hideemptyitems\" is \"2\", not 0 or 1: it stays off"},
+        {"startmenu with a backdrop that is not there", "script1",
+         "entry 0\nplayer 1 hero\nend\nentry 1\nstartmenu gone.bmp\nend\nnotes\n", "script1", 5, true,
+         "backdrop \"pics/gone.bmp\" does not exist or is not a BMP the game can load: the title menu shows without it"},
+        {"startmenu with a backdrop that is no picture", "script1",
+         "entry 0\nplayer 1 hero\nend\nentry 1\nstartmenu menu.bmp\nend\nnotes\n", "script1", 5, true,
+         "backdrop \"pics/menu.bmp\" does not exist or is not a BMP the game can load: the title menu shows without it",
+         {{"pics/menu.bmp", "BM not a picture"}}},
+        {"startmenu with a backdrop that loads", "script1",
+         "entry 0\nplayer 1 hero\nend\nentry 1\nstartmenu menu.bmp\nend\nnotes\n", nullptr, 0, false, nullptr,
+         {{"pics/menu.bmp", tinyPicture()}}},
     };
     for (const BrokenFolderCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -68,8 +68,11 @@ TEST(ContentPalette, TheColoursTheGameNamesAreWhatItsTextsExpect)
     ASSERT_EQ(values.size(), 768u);
     EXPECT_EQ(colourOf(values, 16), (Rgb{0, 0, 0}));     // background and text shadow
     EXPECT_EQ(colourOf(values, 31), (Rgb{63, 63, 63}));  // text
-    EXPECT_EQ(colourOf(values, 2), (Rgb{0, 42, 0}));     // names, hit points
-    EXPECT_EQ(colourOf(values, 9), (Rgb{21, 21, 63}));   // the chosen command
+    // The text colours are light tints that read on the dark panels.
+    EXPECT_EQ(colourOf(values, 1), (Rgb{63, 60, 32}));   // the chosen header, the save previews
+    EXPECT_EQ(colourOf(values, 2), (Rgb{24, 63, 24}));   // names, hit points
+    EXPECT_EQ(colourOf(values, 9), (Rgb{40, 52, 63}));   // the chosen command
+    for (int grey : {19, 24, 25}) EXPECT_EQ(colourOf(values, grey), (Rgb{48, 48, 48})) << "colour " << grey;
     EXPECT_EQ(colourOf(values, 0), (Rgb{0, 0, 0}));
     EXPECT_EQ(colourOf(values, 15), (Rgb{63, 63, 63}));
     EXPECT_EQ(colourOf(values, 6), (Rgb{42, 21, 0}));  // brown, not dark yellow
@@ -79,16 +82,21 @@ TEST(ContentPalette, SixteenToThirtyOneIsAGreyRampFromBlackToWhite)
 {
     const std::vector<int> values = paletteNumbers();
     ASSERT_EQ(values.size(), 768u);
+    // The greys the menus write in (19, 24, 25) are lifted out of the ramp to a light grey.
+    const auto textGrey = [](int c) { return c == 19 || c == 24 || c == 25; };
+    int previous = 16;
     for (int c = 16; c <= 31; ++c) {
         const Rgb rgb = colourOf(values, c);
         EXPECT_EQ(rgb[0], rgb[1]) << "colour " << c;
         EXPECT_EQ(rgb[1], rgb[2]) << "colour " << c;
+        if (textGrey(c)) continue;
         if (c > 16) {
-            EXPECT_GT(rgb[0], colourOf(values, c - 1)[0]) << "colour " << c;
+            EXPECT_GT(rgb[0], colourOf(values, previous)[0]) << "colour " << c;
         }
+        previous = c;
     }
-    // the greys of the menus and gauges are distinct and lie inside the ramp
-    EXPECT_GT(colourOf(values, 19)[0], 0);
+    // the menus' greys are light, yet apart from the white of the chosen line
+    EXPECT_GT(colourOf(values, 19)[0], 40);
     EXPECT_LT(colourOf(values, 25)[0], 63);
 }
 
@@ -122,7 +130,7 @@ TEST_F(GameTest, ContentPaletteLoadsThroughTheGame)
     EXPECT_EQ(palette[31][1], 63);
     EXPECT_EQ(palette[31][3], 63);
     EXPECT_EQ(palette[9][3], 63);
-    EXPECT_EQ(palette[2][2], 42);
+    EXPECT_EQ(palette[2][2], 63);
     EXPECT_EQ(palette[255][1], 0);
 }
 

@@ -135,6 +135,43 @@ TEST_F(StartupTest, WaitreleaseAndContinueAreOnOnlyWhenSetToOne)
     }
 }
 
+// "raincolour, N" keeps a palette colour 1 to 255 for the rain, anything else leaves it black
+// (0); "hideemptyitems" is on only with 1. Their value fields are theirs: the keys after them
+// are read as ever.
+TEST_F(StartupTest, RaincolourAndHideemptyitemsAreReadWithTheirLimits)
+{
+    struct Case {
+        const char* file;
+        int32_t rain;
+        bool hidden;
+        int width;
+    };
+    const Case cases[] = {
+        {"", 0, false, 640},
+        {"raincolour, 103\n", 103, false, 640},
+        {"  RainColour , 1\nhideemptyitems, 1\nxres, 800\nyres, 600\n", 1, true, 800},
+        {"raincolour, 255\n", 255, false, 640},
+        {"raincolour, 256\nhideemptyitems, 2\n", 0, false, 640},
+        {"raincolour, 0\n", 0, false, 640},
+        {"raincolour, -1\n", 0, false, 640},
+        {"raincolour, blue\n", 0, false, 640},
+        {"raincolour\n", 0, false, 640},
+    };
+    writeStartupFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        rainColour = 0;
+        emptyItemsHidden = false;
+        writeFile("config.cfg", c.file);
+        initDisplay();
+        EXPECT_EQ(rainColour, c.rain);
+        EXPECT_EQ(emptyItemsHidden, c.hidden);
+        EXPECT_EQ(platform.lastModeRequest.width, c.width);
+        if (gameFont) TTF_CloseFont(gameFont);
+        gameFont = nullptr;
+    }
+}
+
 TEST_F(StartupTest, ShutdownGameEndsTheProcessWithCodeZero)
 {
     EXPECT_EXIT(shutdownGame(), ::testing::ExitedWithCode(0), "");

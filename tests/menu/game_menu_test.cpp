@@ -13,6 +13,7 @@
 #include "core/text.hpp"
 #include "game/key_actions.hpp"
 #include "menu/game_menu.hpp"
+#include "menu/inventory.hpp"
 #include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "render/map_view.hpp"
@@ -329,6 +330,42 @@ TEST_F(GameMenuTest, ItemsListTheChosenRowFirstWithinRowsZeroToThirty)
             EXPECT_EQ(screenTextAt(y, 35, 12, j == 0 ? GREY_19 : GREEN), "") << "line " << j;
         }
     }
+}
+
+// The stray "     0" rows under the items held are the free rows of the table, whose names are
+// empty: the base rule lists them with their count. "hideemptyitems, 1" leaves them blank and
+// keeps every other row, the chosen one included, where it was.
+TEST_F(GameMenuTest, WithHideemptyitemsRowsWithoutANameAreBlankAndTheOthersKeepTheirPlaces)
+{
+    for (InventoryItem& item : items) item = InventoryItem{};
+    giveItem("potion", 1);
+    giveItem("potion", 1);
+    giveItem("tonic", 11);
+    setFixedText(items[3].name, "ether");  // a named row after two free ones
+    items[3].count = 4;
+    giveItem("", 1);  // an empty name counts up the first free row (row 2), which stays nameless
+    ASSERT_EQ(items[2].count, 1);
+    struct Case {
+        bool hidden;
+        std::vector<int> keys;  // after "Items" is chosen
+        std::vector<std::string> rows;  // the six lines, the chosen one first
+    };
+    const Case cases[] = {
+        {false, {}, {"POTION     2", "TONIC     1", "     1", "ETHER     4", "     0", "     0"}},
+        {true, {}, {"POTION     2", "TONIC     1", "", "ETHER     4", "", ""}},
+        {true, {D, D}, {"", "ETHER     4", "", "", "", ""}},  // a free row chosen: the top line is blank
+        {true, {D, D, D}, {"ETHER     4", "", "", "", "", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.hidden ? "hidden, " : "base, ") << c.keys.size() << " keys");
+        emptyItemsHidden = c.hidden;
+        ASSERT_TRUE(runMenu(std::vector<int>{R} + c.keys));
+        for (int j = 0; j < 6; ++j) {
+            const int y = 52 + 15 * j;
+            EXPECT_EQ(screenTextAt(y, 35, 14, j == 0 ? GREEN : GREY_19), c.rows[static_cast<size_t>(j)]) << "line " << j;
+        }
+    }
+    ASSERT_EQ(items[2].count, 1);  // drawing changes nothing in the table
 }
 
 TEST_F(GameMenuTest, MagicChoosesAmongTheMembersDrawnAndShowsOnlyTheChosenBlockName)

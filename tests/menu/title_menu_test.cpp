@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/files.hpp"
@@ -338,6 +339,188 @@ TEST_F(TitleMenuTest, StartmenuRunsTheMenuAndThenTheNextLine)
     for (int i = 0; i < 5; ++i) tapKeyAt(base + 4 * i, keys[i], 2);
     stopAtFrame(base + 60);
     runScript(7);
+    EXPECT_EQ(fixedTextValue(party[1].name), "slot2");
+    EXPECT_EQ(fixedTextValue(party[2].name), "after");
+}
+
+// A picture for `startmenu PICTURE`: the top half in one colour, the bottom half in another,
+// neither of them a colour of the test palette (whose colours are greys, green and blue).
+constexpr uint32_t PICTURE_TOP = 0x3366AA;
+constexpr uint32_t PICTURE_BOTTOM = 0xAA6633;
+constexpr uint32_t PANEL = 0x808080;         // 224 in the test palette
+constexpr uint32_t PANEL_BORDER = 0x606060;  // 152
+
+void writePicture(const std::string& path)
+{
+    SDL_Surface* picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 24, 0xFF0000, 0x00FF00, 0x0000FF, 0);
+    ASSERT_NE(picture, nullptr);
+    SDL_Rect top{0, 0, 640, 240}, bottom{0, 240, 640, 240};
+    SDL_FillRect(picture, &top, PICTURE_TOP);
+    SDL_FillRect(picture, &bottom, PICTURE_BOTTOM);
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_EQ(SDL_SaveBMP(picture, path.c_str()), 0);
+    SDL_FreeSurface(picture);
+}
+
+// Every byte of the screen, folded into one number (FNV-1a).
+uint64_t screenHash()
+{
+    uint64_t h = 1469598103934665603ull;
+    SDL_LockSurface(screenSurface);
+    for (int y = 0; y < screenSurface->h; ++y) {
+        const uint8_t* row = static_cast<const uint8_t*>(screenSurface->pixels) + y * screenSurface->pitch;
+        for (int i = 0; i < screenSurface->w * screenSurface->format->BytesPerPixel; ++i) h = (h ^ row[i]) * 1099511628211ull;
+    }
+    SDL_UnlockSurface(screenSurface);
+    return h;
+}
+
+// The colours of the screen's pixels over the logical rectangle x1..x2, y1..y2, each once.
+std::vector<uint32_t> coloursIn(int x1, int y1, int x2, int y2)
+{
+    std::vector<uint32_t> seen;
+    for (int y = 2 * y1; y <= 2 * y2 + 1; ++y)
+        for (int x = 2 * x1; x <= 2 * x2 + 1; ++x) {
+            const uint32_t c = surfacePixel(screenSurface, x, y);
+            if (std::find(seen.begin(), seen.end(), c) == seen.end()) seen.push_back(c);
+        }
+    std::sort(seen.begin(), seen.end());
+    return seen;
+}
+
+// With `startmenu PICTURE` every screen of the menu starts from the picture, puts a panel behind
+// the texts it draws and then draws them; what a screen does not draw again is gone, so the list
+// never shows under the control lines and nothing is drawn over in the background colour.
+TEST_F(TitleMenuTest, WithABackdropEveryScreenDrawsThePictureThenAPanelThenItsTexts)
+{
+    writePicture(gameDir + "/pics/backdrop.bmp");
+    struct Case {
+        const char* screen;
+        std::vector<int> keys;
+        std::string digest;  // the texts shown on the last frame
+        int panelX, panelY;  // a logical pixel of the panel between the texts
+        std::vector<int> freedArea;  // x1, y1, x2, y2 (logical) where only the picture shows now
+    };
+    const Case cases[] = {
+        {"main list", {}, mainList(0), 120, 132, {183, 135, 240, 205}},
+        {"load list", {D, SPACE}, mainList(1, "| 2 19 19 19 19 | - - - - -"), 180, 132, {20, 135, 110, 205}},
+        {"controls", {D, D, SPACE}, "- - - - | - - - - - | 31 31 31 31 31", 20, 132, {240, 135, 319, 205}},
+        {"back from the load list", {D, SPACE, ESCAPE}, mainList(0), 120, 132, {183, 135, 240, 205}},
+        {"back from the controls", {D, D, SPACE, U}, mainList(0), 120, 132, {20, 135, 110, 205}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        clearScreen(BACKDROP);
+        digests.clear();
+        const long long base = framesPresented() + 1;
+        for (size_t i = 0; i < c.keys.size(); ++i) tapKeyAt(base + 4 * static_cast<long long>(i), c.keys[i], 2);
+        stopAtFrame(base + 4 * static_cast<long long>(c.keys.size()) + 8);
+        EXPECT_THROW(titleMenu(".\\pics\\backdrop.bmp"), FrameLimitReached);
+        stopAtFrame(framesPresented() + 100000);
+
+        EXPECT_EQ(digests.back(), c.digest);
+        // The picture everywhere away from the panel: the top and bottom halves of it.
+        EXPECT_EQ(screenPixel(10, 10), PICTURE_TOP);
+        EXPECT_EQ(screenPixel(630, 470), PICTURE_BOTTOM);
+        EXPECT_EQ(screenPixel(2 * c.panelX, 2 * c.panelY), PANEL);
+        // Where another screen's texts stood (all in the picture's bottom half).
+        EXPECT_EQ(coloursIn(c.freedArea[0], c.freedArea[1], c.freedArea[2], c.freedArea[3]),
+                  (std::vector<uint32_t>{PICTURE_BOTTOM}));
+        // The entries' own place holds the panel and what this screen wrote there, never a text
+        // of another screen: under the controls only their white lines.
+        const std::vector<uint32_t> underEntries = coloursIn(123, 135, 177, 188);
+        const std::vector<uint32_t> allowed = std::string(c.screen) == "controls"
+                                                  ? std::vector<uint32_t>{PANEL, WHITE}
+                                                  : std::vector<uint32_t>{GREEN, GREY_19, PANEL};
+        EXPECT_EQ(underEntries, allowed);
+        // The panel's border encloses it.
+        bool border = false;
+        for (int x = c.panelX; x >= 0 && !border; --x) border = screenPixel(2 * x, 2 * c.panelY) == PANEL_BORDER;
+        EXPECT_TRUE(border);
+    }
+}
+
+// The load list's "Continue" and its summary stand on the panel with the list while it is chosen;
+// chosen off it, the summary's place shows the picture again.
+TEST_F(TitleMenuTest, WithABackdropTheContinueSummaryStandsOnThePanelOnlyWhileContinueIsChosen)
+{
+    writePicture(gameDir + "/pics/backdrop.bmp");
+    setFixedText(party[1].name, "lastrun");
+    party[1].level = 4;
+    party[1].hp = 33;
+    party[1].maxHp = 90;
+    setFixedText(party[2].name, "none");
+    setFixedText(party[3].name, "none");
+    ASSERT_TRUE(writeSaveFile(gameDir + "/save/continue.sav"));
+    continueListed = true;
+    continueSource = CONTINUE_KEPT;
+    struct Case {
+        std::vector<int> keys;
+        const char* summary;  // the summary's first line in colour 19
+        std::vector<uint32_t> besideSummary;  // the colours just left of the summary's first line
+    };
+    const Case cases[] = {
+        {{D, SPACE}, "LASTRUN  LV.4  HP:33/90", {PANEL}},
+        {{D, SPACE, D}, "", {PICTURE_BOTTOM}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        clearScreen(BACKDROP);
+        const long long base = framesPresented() + 1;
+        for (size_t i = 0; i < c.keys.size(); ++i) tapKeyAt(base + 4 * static_cast<long long>(i), c.keys[i], 2);
+        stopAtFrame(base + 4 * static_cast<long long>(c.keys.size()) + 8);
+        EXPECT_THROW(titleMenu(".\\pics\\backdrop.bmp"), FrameLimitReached);
+        stopAtFrame(framesPresented() + 100000);
+        EXPECT_EQ(screenTextAt(210, 15, 30, GREY_19), c.summary);
+        EXPECT_EQ(coloursIn(19, 211, 22, 217), c.besideSummary);
+        EXPECT_EQ(colourOf("CONTINUE", 175, 120), c.keys.size() == 2 ? "2" : "19");
+    }
+}
+
+// A backdrop that cannot be loaded is done without: the menu shows exactly what it shows without
+// one, frame by frame and pixel by pixel, and the game goes on.
+TEST_F(TitleMenuTest, ABackdropThatCannotBeLoadedLeavesTheMenuAsItIsWithoutOne)
+{
+    writeFile("pics\\broken.bmp", "BM this is no picture");
+    std::filesystem::create_directories(gameDir + "/pics/folder.bmp");
+    const std::vector<int> keys = {D, D, SPACE, U, D, SPACE, D, ESCAPE, U};
+    auto run = [&](const std::string& backdrop) {
+        clearScreen(BACKDROP);
+        digests.clear();
+        std::vector<uint64_t> frames;
+        everyFrame = [&](long long) {
+            digests.push_back(screenDigest());
+            frames.push_back(screenHash());
+        };
+        const long long base = framesPresented() + 1;
+        for (size_t i = 0; i < keys.size(); ++i) tapKeyAt(base + 4 * static_cast<long long>(i), keys[i], 2);
+        stopAtFrame(base + 4 * static_cast<long long>(keys.size()) + 8);
+        EXPECT_THROW(titleMenu(backdrop), FrameLimitReached);
+        stopAtFrame(framesPresented() + 100000);
+        everyFrame = nullptr;
+        return std::make_tuple(digests, frames);
+    };
+    const auto without = run("");
+    for (const char* missing : {".\\pics\\nothere.bmp", ".\\pics\\broken.bmp", ".\\pics\\folder.bmp"}) {
+        SCOPED_TRACE(missing);
+        EXPECT_EQ(run(missing), without);
+    }
+}
+
+// The script's word and the console's (the same handler): `startmenu PICTURE` names a file in
+// pics/ as `fulsp` does.
+TEST_F(TitleMenuTest, StartmenuWithAPictureShowsItBehindTheMenu)
+{
+    writePicture(gameDir + "/pics/backdrop.bmp");
+    writeFile("script1", "entry 1\nplayer 1 Begun\nend\n\nentry 8\nstartmenu backdrop.bmp\nplayer 2 after\nend\n\n");
+    bool shown = false;
+    everyFrame = [&](long long) { shown = shown || screenPixel(10, 10) == PICTURE_TOP; };
+    const long long base = framesPresented() + 1;
+    const int keys[] = {D, SPACE, D, D, SPACE};
+    for (int i = 0; i < 5; ++i) tapKeyAt(base + 4 * i, keys[i], 2);
+    stopAtFrame(base + 60);
+    runScript(8);
+    EXPECT_TRUE(shown);
     EXPECT_EQ(fixedTextValue(party[1].name), "slot2");
     EXPECT_EQ(fixedTextValue(party[2].name), "after");
 }

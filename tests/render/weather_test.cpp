@@ -265,6 +265,41 @@ TEST_F(WeatherTest, RainIsDrawnBlackAndSnowWhite)
     EXPECT_EQ(screenPixel(22, 40), GREY);
 }
 
+// The base rain is black (colour -1); "raincolour, N" draws it in palette colour N. Snow stays white.
+TEST_F(WeatherTest, RainFallsInTheRaincolourAndBlackWithoutIt)
+{
+    openScreen();
+    useTestPalette();
+    struct Case {
+        int32_t rainColour;
+        int32_t mode;
+        uint32_t drawn;
+    };
+    const Case cases[] = {
+        {0, 1, 0x000000u},
+        {40, 1, 0xA0A0A0u},  // 40 in the test palette
+        {9, 1, 0x5454FCu},
+        {40, 2, 0xFCFCFCu},  // snow keeps its white
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "raincolour " << c.rainColour << ", weather " << c.mode);
+        clearScreen(GREY);
+        clearParticles();
+        seedRandom(5);
+        rainColour = c.rainColour;
+        weatherMode = c.mode;
+        applyWeather();
+        int drawn = 0;
+        for (const Particle& p : particles) {
+            if (p.active == 0) continue;
+            EXPECT_EQ(screenPixel(2 * p.x, 2 * p.y), c.drawn);
+            EXPECT_EQ(screenPixel(2 * p.x + 1, 2 * p.y + 1), c.drawn);
+            ++drawn;
+        }
+        EXPECT_EQ(drawn, 2);
+    }
+}
+
 TEST_F(WeatherTest, NightLayerBlendsDarkBlueOnlyInNightModeOne)
 {
     openScreen();
