@@ -260,6 +260,9 @@ struct GameState {
     int32_t battleItemUses;
     int32_t scriptDepth;  // entries executing inside one another right now
     int32_t scriptRuns;   // entries started since the outermost running one began
+    // Entries found in "script1" and executed since start-up, nested ones included; never saved.
+    // The replay's touch step reads it to tell whether space ran anything.
+    long long entriesExecuted;
     uint32_t randomState; // the generator behind randomUnit
 
     // Kept between frames to draw them faster; the pixels are the same as without them.
@@ -374,6 +377,7 @@ inline auto& selectedCommand = gameState.selectedCommand;
 inline auto& battleItemUses = gameState.battleItemUses;
 inline auto& scriptDepth = gameState.scriptDepth;
 inline auto& scriptRuns = gameState.scriptRuns;
+inline auto& entriesExecuted = gameState.entriesExecuted;
 inline auto& randomState = gameState.randomState;
 inline auto& sheetCells = gameState.sheetCells;
 inline auto& mappedPalette = gameState.mappedPalette;

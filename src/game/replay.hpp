@@ -80,6 +80,31 @@ int replayGame(const ReplayOptions& options);
 //                        straight step touches it, then that step (an arrow for one pass). The way
 //                        is found again when the object moves. A trigger, an empty row or a
 //                        follower cannot be touched: the step fails.
+//   reach ROW from left|right|above|below
+//                        as reach ROW, but the straight step that touches the object comes from
+//                        that side: from the left with the right arrow, from the right with the
+//                        left arrow, from above with the down arrow, from below with the up arrow.
+//                        Brushing it on the way does not count. No way to that side fails as
+//                        reach does.
+//   touch ROW from every side
+//                        for each side in turn (below, left, right, above), as a player checks
+//                        that something answers: the hero walks to a place from which one
+//                        straight step with the side's arrow walks into object ROW (touches it,
+//                        or is stopped with it straight ahead and at most 2 pixels between
+//                        them), makes that step, presses space (as press space) and, while the
+//                        walking view is not back, presses it every 10 frames (as press space
+//                        until idle). The side has answered when a script entry ran from that
+//                        press until the walking view was back. A side with no way is noted on
+//                        standard output, "line 9: touch 40: no way to touch it from the left",
+//                        and the next side is tried. A side walked into that does not answer
+//                        fails the step: "line 9: touch 40 from below: the hero walked straight
+//                        into it and space ran nothing". The step is done when at least one side
+//                        could be walked into and all such sides answered; with none it fails:
+//                        "line 9: touch 40 from every side: no way to touch it from any side".
+//                        The sides are all tried on the map the step began on: when an entry
+//                        takes the hero to another map (a door), the step is done with the sides
+//                        touched so far, and a note names the others: "line 9: touch 40: the map
+//                        changed to map 3; not tried from the left, from the right, from above".
 //   STEP until COND      for "press KEY until COND" (the key pressed as above every 10 frames until
 //                        COND holds, at least once; the condition is first read on the frame after
 //                        the first press) and "wait until COND" (read from the step's first frame).
@@ -91,9 +116,10 @@ int replayGame(const ReplayOptions& options);
 //   flag N = V           flag N reads V, as `if` reads it: 1 when set, 0 when clear.
 //   map M                the current map is M.
 //   at X Y               the hero is at cell X, Y, as for go.
-// "within F" after a go, a reach or an until makes the step fail when its goal is not met F
-// frames after it began; without it the bound is 20000 frames. go and reach move the hero only on
-// frames of the walking view; while a script runs (a door, a talk), his keys stay up. A go whose
+// "within F" after a go, a reach, a touch or an until makes the step fail when its goal is not
+// met F frames after it began (a touch: all its sides); without it the bound is 20000 frames. go,
+// reach and touch move the hero only on frames of the walking view; while a script runs (a door,
+// a talk), his keys stay up. A go whose
 // map changes under him is done when a trigger stood on its goal cell (he went through the door)
 // or he stands at the goal; otherwise it fails, and so does a reach. A go or reach that finds no
 // way even with every walker out of it (or none among the first 100000 places it looks at) fails

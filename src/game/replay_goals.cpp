@@ -48,6 +48,21 @@ bool allDigits(const std::string& word)
 const int ARROWS[4] = {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT};
 const char* const DIRECTION_WORDS[4] = {"up", "down", "left", "right"};
 
+// The sides a step may touch an object from, in the order `touch ... from every side` tries them,
+// with the arrow (index of DIRECTION_STEPS) of the straight step that touches from each.
+struct Side {
+    const char* word;
+    const char* from;  // as a message says it
+    int arrow;
+};
+const Side SIDES[4] = {
+    {"below", "from below", 0},
+    {"left", "from the left", 3},
+    {"right", "from the right", 2},
+    {"above", "from above", 1},
+};
+constexpr int SIDE_COUNT = 4;
+
 const std::string FRAMES_RANGE = "1 to " + std::to_string(MAX_REPLAY_FRAME);
 const std::string CELL_RANGE = "0 to " + std::to_string(MAP_DIMENSION - 1);
 
@@ -209,12 +224,37 @@ bool parseGo(Words& words, int, ReplayStep& step, std::string& error)
     return parseWithin(words, step, error);
 }
 
+const std::string ROW_RANGE = std::to_string(FIRST_SCANNED_ROW) + " to " + std::to_string(LAST_SCANNED_ROW);
+
 bool parseReach(Words& words, int, ReplayStep& step, std::string& error)
 {
     step.kind = STEP_REACH;
     if (!readNumber(words, FIRST_SCANNED_ROW, LAST_SCANNED_ROW, step.x)) {
-        error = "\"reach\" needs an object row from " + std::to_string(FIRST_SCANNED_ROW) + " to " +
-                std::to_string(LAST_SCANNED_ROW);
+        error = "\"reach\" needs an object row from " + ROW_RANGE;
+        return false;
+    }
+    if (!words.done() && words.list[words.at] == "from") {
+        ++words.at;
+        const std::string word = words.next();
+        for (const Side& side : SIDES)
+            if (word == side.word) step.arrow = side.arrow;
+        if (step.arrow < 0) {
+            error = "\"from\" needs a side: left, right, above or below";
+            return false;
+        }
+    }
+    return parseWithin(words, step, error);
+}
+
+bool parseTouch(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_TOUCH;
+    if (!readNumber(words, FIRST_SCANNED_ROW, LAST_SCANNED_ROW, step.x)) {
+        error = "\"touch\" needs an object row from " + ROW_RANGE;
+        return false;
+    }
+    if (words.next() != "from" || words.next() != "every" || words.next() != "side") {
+        error = "\"touch ROW\" goes on with \"from every side\"";
         return false;
     }
     return parseWithin(words, step, error);
@@ -227,7 +267,7 @@ struct StepParser {
 
 const StepParser STEP_PARSERS[] = {
     {"wait", parseWait}, {"press", parsePress}, {"hold", parseHold},   {"face", parseFace},
-    {"go", parseGo},     {"reach", parseReach}, {"shot", parseShot},
+    {"go", parseGo},     {"reach", parseReach}, {"touch", parseTouch}, {"shot", parseShot},
 };
 
 // ---- Running: the game's state as the steps read it --------------------------------------------
@@ -336,6 +376,8 @@ struct Walk {
     int stuck;
     long long waitUntil;        // no way for now: the frame to look again
     long long objectX, objectY; // reach: where the object stood when the way was found
+    bool intoIt;                // reach from a side: a touching step stopped before the object counts
+    bool touchedFromSide;       // reach from a side: the pass of the touching arrow touched it
 };
 Walk walk;
 
@@ -350,7 +392,8 @@ void holdKey(int key, long long frame)
 
 bool hasGoal(const ReplayStep& step)
 {
-    return step.kind == STEP_GO || step.kind == STEP_REACH || step.condition != CONDITION_NONE;
+    return step.kind == STEP_GO || step.kind == STEP_REACH || step.kind == STEP_TOUCH ||
+           step.condition != CONDITION_NONE;
 }
 
 std::string objectWhere(int row)
@@ -366,13 +409,24 @@ Goal goalOf(const ReplayStep& step)
     if (step.kind == STEP_GO) return {true, step.x, step.y, 0};
     const WorldObject& o = objects[step.x];
     return {false, static_cast<long long>(CELL_SIZE) * o.cellX + o.offsetX,
-            static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY, step.x};
+            static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY, step.x, step.arrow, walk.intoIt};
 }
 
 std::string goalText(const ReplayStep& step)
 {
     if (step.kind == STEP_GO) return "(" + std::to_string(step.x) + ", " + std::to_string(step.y) + ")";
     return objectWhere(step.x);
+}
+
+// A trigger, an empty row or a follower: nothing the hero can walk against. A way is never looked
+// for to one: the search would step on a trigger.
+bool untouchable(int row, std::string& failure)
+{
+    const int32_t sprite = objects[row].sprite;
+    if (sprite != 0 && sprite != SPRITE_TRIGGER && objects[row].motion != MOTION_FOLLOW) return false;
+    failure = objectWhere(row) + " cannot be touched (sprite " + std::to_string(sprite) +
+              (sprite == 0 || sprite == SPRITE_TRIGGER ? ")" : ", a follower)");
+    return true;
 }
 
 void beginWalk()
@@ -429,23 +483,24 @@ int advanceWalk(const ReplayStep& step, long long frame, std::string& failure)
     }
     if (!walk.begun) beginWalkOnMap(step);
     const WorldObject& hero = objects[PLAYER_ROW];
+    // From a side, only the pass of the touching arrow counts (he may brush the object on the way):
+    // it shows its contact two frames after the arrow went down. With intoIt, a touching step that
+    // the map or the object stopped, right before it, counts too.
+    if (!go && step.arrow >= 0 && walk.touchFrame >= 0 && frame == walk.touchFrame + 2)
+        walk.touchedFromSide = contactObject == step.x ||
+                               (walk.intoIt && samePixel(heroSpot(), walk.end) &&
+                                facesObject(heroSpot(), goalOf(step).x, goalOf(step).y, step.arrow));
+    const bool touched = step.arrow < 0 ? contactObject == step.x : walk.touchedFromSide;
     // A way that ends on a trigger is done when he stands where its last step took him: the
     // trigger has run (one that took him elsewhere has ended the step above, or will).
     const bool onTrigger = go && (walk.triggerRan || (walk.planned && walk.endsOnTrigger &&
                                                       walk.next >= walk.way.size() && samePixel(heroSpot(), walk.end)));
-    if (go ? heroAtCell(step.x, step.y) || onTrigger : contactObject == step.x) {
+    if (go ? heroAtCell(step.x, step.y) || onTrigger : touched) {
         holdKey(-1, frame);
         if (hero.motion == 0) return STEPS_DONE;
         return STEPS_RUNNING;
     }
-    if (!go) {
-        const int32_t sprite = objects[step.x].sprite;
-        if (sprite == 0 || sprite == SPRITE_TRIGGER || objects[step.x].motion == MOTION_FOLLOW) {
-            failure = objectWhere(step.x) + " cannot be touched (sprite " + std::to_string(sprite) +
-                      (sprite == 0 || sprite == SPRITE_TRIGGER ? ")" : ", a follower)");
-            return STEPS_FAILED;
-        }
-    }
+    if (!go && untouchable(step.x, failure)) return STEPS_FAILED;
     if (!walk.checked) {
         std::vector<Waypoint> way;
         int touch = -1;
@@ -507,7 +562,131 @@ int advanceWalk(const ReplayStep& step, long long frame, std::string& failure)
     } else {
         holdKey(ARROWS[walk.touch], frame);
         walk.touchFrame = frame;
+        walk.touchedFromSide = false;
     }
+    return STEPS_RUNNING;
+}
+
+// ---- touch ROW from every side ----------------------------------------------------------------
+
+// For each side in turn: the walk to a place from which a straight step with the side's arrow walks
+// into the object, that step, a press of space (as `press space`), then presses until the walking
+// view is back (as `press space until idle`); the side has answered when an entry ran meanwhile.
+enum TouchPhase { TOUCH_FIND, TOUCH_WALK, TOUCH_PRESS, TOUCH_ANSWER };
+struct Touching {
+    int side;                // index of SIDES tried now
+    int phase;
+    long long phaseStart;
+    long long entriesBefore; // entriesExecuted as space went down
+    int32_t map;             // the map the step began on: the sides are all touched there
+    bool begun;
+    int answered;            // sides walked into that answered
+    ReplayStep sideStep;     // the side's walk: reach ROW from SIDE
+};
+Touching touching;
+
+// A step's failures say "line N: TEXT: WHAT"; the touch step names the side in TEXT instead.
+std::string failureHeading;
+
+void beginTouch()
+{
+    touching = Touching{};
+    touching.phase = TOUCH_FIND;
+}
+
+// A note on standard output: the replay goes on.
+void note(const ReplayStep& step, const std::string& what)
+{
+    std::printf("line %d: touch %d: %s\n", step.line, step.x, what.c_str());
+    std::fflush(stdout);
+}
+
+std::string sideHeading(const ReplayStep& step)
+{
+    return "touch " + std::to_string(step.x) + " " + SIDES[touching.side].from;
+}
+
+int advanceTouch(const ReplayStep& step, long long frame, std::string& failure)
+{
+    if (touching.phase == TOUCH_FIND) {
+        // Between sides (and before the first): the walking view, on the step's map.
+        if (!idle()) {
+            holdKey(-1, frame);
+            return STEPS_RUNNING;
+        }
+        if (!touching.begun) {
+            touching.begun = true;
+            touching.map = currentMap;
+        }
+        if (untouchable(step.x, failure)) return STEPS_FAILED;
+        for (; touching.side < SIDE_COUNT; ++touching.side) {
+            const WorldObject& o = objects[step.x];
+            const Goal goal{false, static_cast<long long>(CELL_SIZE) * o.cellX + o.offsetX,
+                            static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY, step.x,
+                            SIDES[touching.side].arrow, true};
+            std::vector<Waypoint> way;
+            int touch = -1;
+            bool ontoTrigger = false;
+            if (findWay(heroSpot(), goal, true, way, touch, ontoTrigger)) break;
+            note(step, std::string("no way to touch it ") + SIDES[touching.side].from);
+        }
+        if (touching.side >= SIDE_COUNT) {
+            if (touching.answered > 0) return STEPS_DONE;
+            failure = "no way to touch it from any side";
+            return STEPS_FAILED;
+        }
+        touching.sideStep = step;
+        touching.sideStep.kind = STEP_REACH;
+        touching.sideStep.arrow = SIDES[touching.side].arrow;
+        beginWalk();
+        walk.intoIt = true;
+        walk.checked = true;
+        touching.phase = TOUCH_WALK;
+    }
+    if (touching.phase == TOUCH_WALK) {
+        const int state = advanceWalk(touching.sideStep, frame, failure);
+        if (state == STEPS_FAILED) failureHeading = sideHeading(step);
+        if (state != STEPS_DONE) return state;
+        touching.phase = TOUCH_PRESS;
+        touching.phaseStart = frame;
+        touching.entriesBefore = entriesExecuted;
+    }
+    const long long elapsed = frame - touching.phaseStart;
+    if (touching.phase == TOUCH_PRESS) {
+        if (elapsed == 0) holdKey(SDLK_SPACE, frame);
+        if (elapsed == PRESS_HELD) holdKey(-1, frame);
+        if (elapsed <= PRESS_HELD) return STEPS_RUNNING;
+        touching.phase = TOUCH_ANSWER;
+        touching.phaseStart = frame;
+    }
+    // Presses every PRESS_PERIOD frames until the walking view is back. Unlike `press space until
+    // idle`, none when it is back already (an entry that ran at once, or none): one walk into the
+    // object runs its entry once.
+    const long long sinceAnswer = frame - touching.phaseStart;
+    if (!idle()) {
+        if (heldKey >= 0 && frame - heldSince >= PRESS_HELD) holdKey(-1, frame);
+        if (sinceAnswer % PRESS_PERIOD == 0) holdKey(SDLK_SPACE, frame);
+        return STEPS_RUNNING;
+    }
+    holdKey(-1, frame);
+    if (entriesExecuted == touching.entriesBefore) {
+        failureHeading = sideHeading(step);
+        failure = "the hero walked straight into it and space ran nothing";
+        return STEPS_FAILED;
+    }
+    ++touching.answered;
+    ++touching.side;
+    if (currentMap != touching.map) {
+        // The entry took him to another map: the sides left are the replay's next lines' to try.
+        if (touching.side < SIDE_COUNT) {
+            std::string left;
+            for (int s = touching.side; s < SIDE_COUNT; ++s)
+                left += std::string(left.empty() ? "" : ", ") + SIDES[s].from;
+            note(step, "the map changed to map " + std::to_string(currentMap) + "; not tried " + left);
+        }
+        return STEPS_DONE;
+    }
+    touching.phase = TOUCH_FIND;
     return STEPS_RUNNING;
 }
 
@@ -541,6 +720,7 @@ int advanceStep(const ReplayStep& step, long long frame, std::string& failure)
         if (elapsed == 0) holdKey(step.key, frame);
         if (elapsed == 1) holdKey(-1, frame);
         return elapsed > 1 ? STEPS_DONE : STEPS_RUNNING;
+    case STEP_TOUCH: return advanceTouch(step, frame, failure);
     default: return advanceWalk(step, frame, failure);
     }
 }
@@ -549,16 +729,19 @@ std::string notReached(const ReplayStep& step)
 {
     std::string seen;
     if (step.kind == STEP_GO) seen = "the hero is at " + heroWhere();
-    else if (step.kind == STEP_REACH)
+    else if (step.kind == STEP_REACH || step.kind == STEP_TOUCH)
         seen = "the hero is at " + heroWhere() + ", " +
                (objects.contains(step.x) ? objectWhere(step.x) : "object " + std::to_string(step.x));
     else seen = conditionSeen(step);
+    if (step.kind == STEP_TOUCH && touching.side < SIDE_COUNT)
+        seen += std::string(", touching it ") + SIDES[touching.side].from;
     return "not reached in " + std::to_string(step.within) + " frames (" + seen + ")";
 }
 
 std::string stepMessage(const ReplayStep& step, const std::string& what)
 {
-    return "line " + std::to_string(step.line) + ": " + step.text + ": " + what;
+    const std::string heading = failureHeading.empty() ? step.text : failureHeading;
+    return "line " + std::to_string(step.line) + ": " + heading + ": " + what;
 }
 
 }  // namespace
@@ -649,7 +832,9 @@ int runReplaySteps(long long frame, std::string& failure)
         if (!stepStarted) {
             stepStarted = true;
             stepStart = frame;
+            failureHeading.clear();
             if (step.kind == STEP_GO || step.kind == STEP_REACH) beginWalk();
+            if (step.kind == STEP_TOUCH) beginTouch();
         }
         std::string why;
         const int state = advanceStep(step, frame, why);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-enum ReplayStepKind { STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_SHOT };
+enum ReplayStepKind { STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_TOUCH, STEP_SHOT };
 enum ReplayCondition { CONDITION_NONE, CONDITION_IDLE, CONDITION_FLAG, CONDITION_MAP, CONDITION_AT };
 
 struct ReplayStep {
@@ -16,7 +16,9 @@ struct ReplayStep {
     int kind;
     int key;           // press, hold, face: the key code
     long long frames;  // wait, hold: how many frames
-    int x, y;          // go: the cell; reach: x is the object row
+    int x, y;          // go: the cell; reach, touch: x is the object row
+    int arrow = -1;    // reach ... from SIDE: the arrow of the touching step (index of the
+                       // way's DIRECTION_STEPS: up, down, left, right); -1 for any
     int condition;     // until COND; CONDITION_NONE for a step without one
     int conditionA, conditionB;  // flag N = V, map M, at X Y
     long long within;  // the frames a step with a goal may take

@@ -149,12 +149,15 @@ int walkToLane(const SearchView& view, const Spot& from, int direction, Spot& to
     return WALK_BLOCKED;
 }
 
-// The arrow of a straight step from `at` that touches the goal's object; -1 when none does.
-int touchDirection(const SearchView& view, const Spot& at, int row)
+// The arrow of a straight step from `at` that touches the goal's object (only goal.arrow when it
+// is one, or a step with it stopped before the object with intoIt); -1 when none does.
+int touchDirection(const SearchView& view, const Spot& at, const Goal& goal)
 {
     for (int d = 0; d < 4; ++d) {
+        if (goal.arrow >= 0 && d != goal.arrow) continue;
         const StepSeen seen = tryStep(view, at, DIRECTION_STEPS[d][0], DIRECTION_STEPS[d][1]);
-        if (seen.contact == row && !seen.trigger) return d;
+        if (seen.contact == goal.row && !seen.trigger) return d;
+        if (goal.intoIt && !seen.moved && facesObject(at, goal.x, goal.y, d)) return d;
     }
     return -1;
 }
@@ -164,7 +167,7 @@ bool goalMet(const SearchView& view, const Goal& goal, const Spot& at, int& touc
     if (goal.isCell)
         return std::llabs(at.x() - CELL_SIZE * goal.x) <= AT_CELL_PIXELS && std::llabs(at.y() - CELL_SIZE * goal.y) <= AT_CELL_PIXELS;
     if (std::llabs(at.x() - goal.x) > 2 * CELL_SIZE || std::llabs(at.y() - goal.y) > 2 * CELL_SIZE) return false;
-    touch = touchDirection(view, at, goal.row);
+    touch = touchDirection(view, at, goal);
     return touch >= 0;
 }
 
@@ -199,6 +202,16 @@ bool triggerOnGoal(const WorldObject& o, long long goalX, long long goalY)
     const long long y = static_cast<long long>(CELL_SIZE) * o.cellY + o.offsetY;
     return o.sprite == SPRITE_TRIGGER && std::llabs(x - CELL_SIZE * goalX) < CELL_SIZE &&
            std::llabs(y - CELL_SIZE * goalY) < CELL_SIZE;
+}
+
+bool facesObject(const Spot& at, long long x, long long y, int arrow)
+{
+    if (arrow < 0 || arrow > 3) return false;
+    const long long dx = x - at.x(), dy = y - at.y();
+    const bool across = DIRECTION_STEPS[arrow][0] != 0;
+    const long long ahead = across ? dx * DIRECTION_STEPS[arrow][0] / 2 : dy * DIRECTION_STEPS[arrow][1] / 2;
+    const long long aside = across ? dy : dx;
+    return std::llabs(aside) < CELL_SIZE && ahead > 0 && ahead <= CELL_SIZE + AT_CELL_PIXELS;
 }
 
 bool findWay(const Spot& start, const Goal& goal, bool moversOut, std::vector<Waypoint>& way, int& touch,

@@ -35,6 +35,12 @@ struct Goal {
     bool isCell;     // go: a cell; reach: an object row
     long long x, y;  // the cell, or the object's pixel position
     int row;
+    // reach: the only arrow (index of DIRECTION_STEPS) whose straight step may touch the object;
+    // -1 for any.
+    int arrow = -1;
+    // With an arrow: a step that is stopped with the object straight ahead of him counts too (the
+    // hero has walked into it, whether or not the game finds it in his way; see walkedInto).
+    bool intoIt = false;
 };
 
 Spot heroSpot();
@@ -44,9 +50,16 @@ bool samePixel(const Spot& a, const Spot& b);
 // goal sets it off in any case.
 bool triggerOnGoal(const WorldObject& o, long long goalX, long long goalY);
 
+// True when the hero at `at` stands right before the object at pixel position (x, y) as seen
+// along the arrow: the object straight ahead (less than a cell aside) and no more than the
+// 2 pixels a walker stops short of a wall between them. A step with that arrow that is stopped
+// there has walked him into it.
+bool facesObject(const Spot& at, long long x, long long y, int arrow);
+
 // The shortest way in 2-pixel steps from `start` along lanes to the goal: a cell (the hero within a
 // pixel of it, or on a trigger that stands on it) or a place from which one straight step touches
-// the goal's object (touch: that step's arrow). Tiles above the last walkable one and solid objects
+// the goal's object (touch: that step's arrow; only goal.arrow when it is one, and with intoIt
+// also a step with it that is stopped while facesObject). Tiles above the last walkable one and solid objects
 // block; it steps on no trigger but those on the goal cell; with moversOut, objects that walk,
 // patrol or follow are out of the way. False when there is no way
 // within the search's bound. ontoTrigger: the way ends with the step onto a trigger on the goal

@@ -79,6 +79,7 @@ void runEntry(int32_t entry, bool autosave)
     }
     closeFile(file);
 
+    ++entriesExecuted;
     ++scriptDepth;
     executeScriptLines(first, last, headerAt);
     --scriptDepth;
