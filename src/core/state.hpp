@@ -34,6 +34,8 @@ constexpr int HIT_ROW = 140;
 constexpr int MARKER_ROW_BASE = 140;  // member k's marker figure is objects row 140 - k
 constexpr int HIT_SPRITE = 21;
 constexpr int MARKER_SPRITE = 44;
+// The remembered camera offsets before the first view (no camera stands there).
+constexpr int32_t NO_VIEW_YET = INT32_MIN;
 constexpr int CURSOR_SPRITE = 47;
 constexpr int REVIVE_FIRST_SPRITE = 128;
 constexpr int REVIVE_LAST_SPRITE = 136;
@@ -244,7 +246,11 @@ struct GameState {
     int32_t focusObject;
     int32_t lastFocusedObject;
     int32_t firstVisibleColumn, lastVisibleColumn, firstVisibleRow, lastVisibleRow;
-    int32_t rememberedPvPVarX, rememberedPvPVarY;  // offsets seen by the last updateVisibleRange
+    // The offsets seen by the last updateVisibleRange; NO_VIEW_YET until the first, so that the first
+    // view works its range out whatever the camera: a game whose first map stands at offset 0 (a
+    // map seen from its left edge, a game loaded right after start-up) is drawn whole, not one
+    // column of it.
+    int32_t rememberedPvPVarX = NO_VIEW_YET, rememberedPvPVarY = NO_VIEW_YET;
     int32_t weatherMode;
     int32_t nightMode;
     SDL_Surface* nightSurface;
@@ -282,6 +288,8 @@ struct GameState {
     // Battle rules content opts into. None of them is saved: content that uses them sets them in
     // entry 0 and again in whatever runs after a load.
     int32_t knockoutsOn;    // `knockouts on`: a member whose hp falls to 0 or below is knocked out
+    int32_t titleMenusOpen;  // title menus running and not yet handed over to a new game or a load
+    int32_t battlesRunning;  // battles started by `battle` and not yet over
     int32_t defeatEntry;    // `defeat ENTRY`: the entry a lost battle runs; 0: a lost battle ends the game
     // A lost battle's defeat entry, waiting for every running entry to stop; 0 when none waits.
     // While it is set the executor runs no further line.
@@ -387,6 +395,8 @@ inline auto& narrowBlending = gameState.narrowBlending;
 inline auto& attackFileIndex = gameState.attackFileIndex;
 inline auto& nextAttackFileIndex = gameState.nextAttackFileIndex;
 inline auto& knockoutsOn = gameState.knockoutsOn;
+inline auto& titleMenusOpen = gameState.titleMenusOpen;
+inline auto& battlesRunning = gameState.battlesRunning;
 inline auto& defeatEntry = gameState.defeatEntry;
 inline auto& abandonedForEntry = gameState.abandonedForEntry;
 inline auto& hiddenFigureSprite = gameState.hiddenFigureSprite;
@@ -475,6 +485,7 @@ struct PlatformState {
     // `oath --start MAP X Y [--flag N=V]...`: after entry 0, the flags are set and the hero is put
     // on cell startX, startY of map startMap.
     bool startGiven;
+    bool titleMenuSkipped;  // while start-up's entry 0 runs for --start: `startmenu` does nothing
     int32_t startMap, startX, startY;
     std::vector<std::pair<int32_t, int32_t>> startFlags;
     // A replay's private save folder, as this system spells it; empty in play. While it is set,

@@ -110,6 +110,9 @@ int replayGame(const ReplayOptions& options);
 //                        the first press) and "wait until COND" (read from the step's first frame).
 //   shot FILE.bmp        a screenshot of the frame just presented, as --shot writes it.
 // Conditions:
+//   title                the title menu is open (from its first frame until it hands over to a
+//                        new game or a load).
+//   battle               a battle is running (from its first frame to its end).
 //   idle                 the walking view: no script entry running, no battle (they run inside
 //                        entries), no menu or console open (the walking pass after one closes
 //                        counts from the next frame).

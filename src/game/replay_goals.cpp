@@ -86,6 +86,10 @@ bool parseCondition(Words& words, ReplayStep& step, std::string& error)
     const std::string word = words.next();
     if (word == "idle") {
         step.condition = CONDITION_IDLE;
+    } else if (word == "title") {
+        step.condition = CONDITION_TITLE;
+    } else if (word == "battle") {
+        step.condition = CONDITION_BATTLE;
     } else if (word == "flag") {
         step.condition = CONDITION_FLAG;
         if (!readNumber(words, 0, LAST_FLAG, step.conditionA) || words.next() != "=" ||
@@ -107,7 +111,7 @@ bool parseCondition(Words& words, ReplayStep& step, std::string& error)
             return false;
         }
     } else {
-        error = "unknown condition \"" + word + "\" (idle, flag N = V, map M or at X Y)";
+        error = "unknown condition \"" + word + "\" (idle, title, battle, flag N = V, map M or at X Y)";
         return false;
     }
     return true;
@@ -330,6 +334,8 @@ bool conditionHolds(const ReplayStep& step)
     case CONDITION_FLAG: return flagValue(step.conditionA) == step.conditionB;
     case CONDITION_MAP: return currentMap == step.conditionA;
     case CONDITION_AT: return heroAtCell(step.conditionA, step.conditionB);
+    case CONDITION_TITLE: return titleMenusOpen > 0;
+    case CONDITION_BATTLE: return battlesRunning > 0;
     default: return true;
     }
 }
@@ -342,6 +348,8 @@ std::string conditionSeen(const ReplayStep& step)
     case CONDITION_FLAG:
         return "flag " + std::to_string(step.conditionA) + " is " + std::to_string(flagValue(step.conditionA));
     case CONDITION_MAP: return "the map is " + std::to_string(currentMap);
+    case CONDITION_TITLE: return "no title menu is open";
+    case CONDITION_BATTLE: return "no battle is running";
     default: return "the hero is at " + heroWhere();
     }
 }

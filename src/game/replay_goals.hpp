@@ -8,7 +8,7 @@
 #include <vector>
 
 enum ReplayStepKind { STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_TOUCH, STEP_SHOT };
-enum ReplayCondition { CONDITION_NONE, CONDITION_IDLE, CONDITION_FLAG, CONDITION_MAP, CONDITION_AT };
+enum ReplayCondition { CONDITION_NONE, CONDITION_IDLE, CONDITION_FLAG, CONDITION_MAP, CONDITION_AT, CONDITION_TITLE, CONDITION_BATTLE };
 
 struct ReplayStep {
     int line;          // the line of the recording, for messages

@@ -264,7 +264,11 @@ void startGame()
         continueSource = keepAutosaveAside() ? CONTINUE_KEPT : CONTINUE_NONE;
         startupBeforeChoice = true;
     }
+    // Playing from a chosen place skips the title menu that entry 0 opens: the place is the
+    // choice. The rest of entry 0 runs as always.
+    platform.titleMenuSkipped = platform.startGiven;
     runScript(0);
+    platform.titleMenuSkipped = false;
     startupBeforeChoice = false;
     if (platform.startGiven) startAtGivenPlace();
     runMainLoop();

@@ -351,6 +351,8 @@ void titleMenu(const std::string& backdropPath)
 {
     // A backdrop that cannot be loaded is done without: the menu runs as it does without one.
     SDL_Surface* backdrop = backdropPath.empty() ? nullptr : tryLoadImage(backdropPath);
+    // Open until it hands over (a replay waits on it: "until title").
+    ++titleMenusOpen;
     // Each time round is a fresh run of the menu with "Start" chosen: going back from the load
     // list or the controls screen comes here again.
     for (;;) {
@@ -363,6 +365,7 @@ void titleMenu(const std::string& backdropPath)
         // A choice made here ends start-up's keeping of the last session's autosave.
         if (entry == ENTRY_START) {
             startupBeforeChoice = false;
+            --titleMenusOpen;
             fillBackground();
             runScript(NEW_GAME_ENTRY);
             return;
@@ -371,6 +374,7 @@ void titleMenu(const std::string& backdropPath)
             int32_t slot = 0;
             if (chooseLoadSlot(slot, backdrop)) {
                 freeImage(backdrop);
+                --titleMenusOpen;
                 // A slot that holds no save loads nothing, and the menu returns all the same: the
                 // game goes on exactly as it was before the menu opened.
                 startupBeforeChoice = false;

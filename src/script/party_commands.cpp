@@ -24,6 +24,7 @@ void commandGiveitem(const std::string& line, Execution&)
 // `startmenu PICTURE` draws pics/PICTURE behind the menu; without a word it draws over the screen.
 void commandStartmenu(const std::string& line, Execution&)
 {
+    if (platform.titleMenuSkipped) return;
     const std::string picture = wordOf(line, 2);
     titleMenu(picture.empty() ? std::string() : ".\\pics\\" + picture);
 }
@@ -43,7 +44,9 @@ void commandBattle(const std::string&, Execution& execution)
     battleItemUses = 0;
     prepareBattleStats();
     int32_t result = 0;
+    ++battlesRunning;
     runBattle(result);
+    --battlesRunning;
     addConsoleMessage("Result:" + formatInt(result));
     // Only a lost battle with a defeat entry comes back with 0. Its lines stop here, and so does
     // every entry that ran them; the defeat entry runs once they all have (at once when no entry

@@ -1,7 +1,8 @@
-// The starter game's story played through the real script in a copy of the built game folder:
-// the talks and the flags they set, the guard at the bridge, the two maps and their triggers,
-// night in the wood and the rain that the oath brings back; the hero's party and attack blocks,
-// and the two battles of the wood fought with nothing but space.
+// The shipped game's story played through the real script in a copy of the built game folder:
+// the title menu's Start, the talks and the flags they set, the doors of the two houses, the
+// guard at the bridge, the ways between the maps, the mood of each place after a load, Wren
+// joining and following, the oath at the well; the hero's party and attack blocks, and the
+// battles of the wood fought with nothing but space.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -32,19 +33,28 @@ namespace {
 // The story's flags, as script1 lists them.
 constexpr int TOLD_BY_BOY = 1, ASKED_BY_ELDER = 2, GUARD_STEPPED_ASIDE = 3, FOUND_LETTER = 4, MET_WARDEN = 5,
               OATH_SPOKEN = 6, OPENED_VILLAGE_CHEST = 7, BEEN_IN_WOOD = 8, SWORD_OWNED_UP = 9, AMBUSH_BEATEN = 10,
-              WOLVES_BEATEN = 11;
-// Object rows of the village and of the wood.
-constexpr int ELDER = 10, GUARD = 12, BOY = 14, VILLAGE_CHEST = 33;
-constexpr int WARDEN = 10, HILDAS_CHEST = 11, AMBUSH_TRIGGER = 52, WOLF_TRIGGER_A = 53, WOLF_TRIGGER_B = 54;
-constexpr int INTO_WOOD = 30, BACK_TO_VILLAGE = 31;
+              WOLVES_BEATEN = 11, WREN_JOINED = 13, BRAMBLES_CUT = 14, STAG_HEALED = 19, IN_WOOD = 20,
+              BOTH_HALVES = 23;
+// Object rows of the village, the wood and the houses (the elder is row 10 at home and at the well).
+constexpr int ELDER = 10, GUARD = 12, BOY = 14, VILLAGE_CHEST = 33, WELL = 34;
+constexpr int WARDEN = 10, HILDAS_CHEST = 11, AMBUSH_TRIGGER = 52, WOLF_TRIGGER_A = 53, WOLF_TRIGGER_B = 54,
+              BRAMBLES = 35;
+constexpr int WREN = 2;
+constexpr int INTO_WOOD = 30, BACK_TO_VILLAGE = 31, OUT_OF_HOME = 33, INTO_ELDERS = 34, OUT_OF_ELDERS = 35,
+              INTO_HOLLOW = 36, UP_TO_HEIGHTS = 38;
+constexpr int32_t RAIN = 1, SNOW = 2;  // weatherMode after `rain` and `snow`
+constexpr int VILLAGE = 1, WOOD = 2, HOME = 3, ELDERS_HOUSE = 4, HOLLOW = 5, HEIGHTS = 6;
 constexpr int CHEST_OPEN_SPRITE = 14;
 // Frames that the longest talk may take, with space pressed every few frames.
 constexpr long long TALK_FRAMES = 1500;
 // Frames that a walk into a battle may take: its words, the fight and the words after it.
 constexpr long long BATTLE_FRAMES = 8000;
+// Frames that the oath, the end card, the credits and the title menu after them may take.
+constexpr long long ENDING_FRAMES = 6000;
 constexpr long long FAR_AWAY = 10000000;
 
 FrameObserver fixtureObserver = nullptr;
+std::function<void()> everyFrame;  // a test's own look at each presented frame
 bool tappingSpace = false;
 bool spaceDown = false;
 
@@ -64,6 +74,7 @@ void pushSpace(bool down)
 void tapSpaceWhileTalking(long long frame)
 {
     if (fixtureObserver) fixtureObserver(frame);
+    if (everyFrame) everyFrame();
     if (tappingSpace && frame % 4 == 0) pushSpace(true);
     if (tappingSpace && frame % 4 == 1 && spaceDown) pushSpace(false);
 }
@@ -102,7 +113,12 @@ class ContentStory : public GameTest {
         platform.frameObserver = tapSpaceWhileTalking;
         tappingSpace = false;
         spaceDown = false;
-        runScript(0);
+        everyFrame = nullptr;
+        // Start-up's entry and the title menu: space chooses Start, the new game wakes Rowan at
+        // home, and he walks out of the door into the village.
+        runEntry(0);
+        EXPECT_EQ(currentMap, HOME) << "Start begins at home";
+        runEntry(OUT_OF_HOME);
     }
 
     // Runs `run` with space tapped on its frames; afterwards space is up and the queue is empty,
@@ -123,12 +139,14 @@ class ContentStory : public GameTest {
     }
 
     // Space against object `row`, as the walking view's activation does it.
-    void talkTo(int row)
+    void talkTo(int row, long long frames = TALK_FRAMES)
     {
-        pressingSpace([row] {
-            scriptObject = row;
-            runScript(objects[row].scriptEntry);
-        });
+        pressingSpace(
+            [row] {
+                scriptObject = row;
+                runScript(objects[row].scriptEntry);
+            },
+            frames);
     }
 
     void runEntry(int entry)
@@ -163,12 +181,13 @@ class ContentStory : public GameTest {
 
 TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
 {
-    ASSERT_EQ(currentMap, 1) << "entry 0 loads the village";
-    EXPECT_EQ(objects[PLAYER_ROW].cellX, 14);
-    EXPECT_EQ(objects[PLAYER_ROW].cellY, 13);
+    ASSERT_EQ(currentMap, VILLAGE) << "the door of Rowan's home leads into the village";
+    EXPECT_EQ(objects[PLAYER_ROW].cellX, 4);
+    EXPECT_EQ(objects[PLAYER_ROW].cellY, 10);
     EXPECT_EQ(nightMode, 0);
     EXPECT_EQ(weatherMode, 0);
     EXPECT_EQ(objects[BOY].scriptEntry, 16);
+    EXPECT_EQ(objects[ELDER].sprite, 0) << "the elder is at home, not by the well";
 
     // The boy tells the hero about the elder and talks on from another entry since.
     talkTo(BOY);
@@ -180,9 +199,15 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     EXPECT_FALSE(flag(GUARD_STEPPED_ASIDE));
     EXPECT_EQ(objects[GUARD].cellY, 11);
 
+    runEntry(INTO_ELDERS);
+    ASSERT_EQ(currentMap, ELDERS_HOUSE);
     talkTo(ELDER);
     EXPECT_TRUE(flag(ASKED_BY_ELDER));
     EXPECT_FALSE(flag(FOUND_LETTER));
+    runEntry(OUT_OF_ELDERS);
+    ASSERT_EQ(currentMap, VILLAGE);
+    EXPECT_EQ(objects[PLAYER_ROW].cellX, 14) << "the hero comes out below the elder's door";
+    EXPECT_EQ(objects[PLAYER_ROW].cellY, 6);
 
     talkTo(GUARD);
     EXPECT_TRUE(flag(GUARD_STEPPED_ASIDE));
@@ -205,7 +230,19 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     talkTo(HILDAS_CHEST);  // shows pics/letter.bmp: a missing picture would end the game here
     EXPECT_TRUE(flag(FOUND_LETTER));
     EXPECT_EQ(objects[HILDAS_CHEST].sprite, CHEST_OPEN_SPRITE);
-    EXPECT_EQ(objects[HILDAS_CHEST].scriptEntry, 34);
+    EXPECT_EQ(objects[HILDAS_CHEST].scriptEntry, 114);
+
+    // Only half of the oath: the warden cuts the brambles before the Hollow and Wren joins.
+    ASSERT_NE(objects[BRAMBLES].sprite, 0);
+    talkTo(WARDEN);
+    EXPECT_TRUE(flag(WREN_JOINED));
+    EXPECT_TRUE(flag(BRAMBLES_CUT));
+    EXPECT_EQ(objects[BRAMBLES].sprite, 0);
+    EXPECT_EQ(fixedTextValue(party[2].name), "wren");
+    EXPECT_EQ(party[2].objectRow, WREN);
+    EXPECT_EQ(party[2].level, 2);
+    EXPECT_EQ(objects[WREN].motion, 100);
+    EXPECT_EQ(objects[WREN].target, PLAYER_ROW);
 
     // Back in the village by day, at the top of the east bank, with the guard still aside.
     runEntry(BACK_TO_VILLAGE);
@@ -219,10 +256,14 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     EXPECT_EQ(objects[GUARD].cellY, 13);
     EXPECT_EQ(objects[GUARD].offsetY, 20);
 
-    // The wood keeps Hilda's chest open when the hero comes back.
+    EXPECT_EQ(objects[WREN].motion, 100) << "Wren follows the hero into the village";
+    EXPECT_NE(objects[WREN].sprite, 0);
+
+    // The wood keeps Hilda's chest open and the brambles cut when the hero comes back.
     runEntry(INTO_WOOD);
     EXPECT_EQ(objects[HILDAS_CHEST].sprite, CHEST_OPEN_SPRITE);
-    EXPECT_EQ(objects[HILDAS_CHEST].scriptEntry, 34);
+    EXPECT_EQ(objects[HILDAS_CHEST].scriptEntry, 114);
+    EXPECT_EQ(objects[BRAMBLES].sprite, 0);
     runEntry(BACK_TO_VILLAGE);
 
     // The chest in the village, and the boy owning up to the sword in it.
@@ -234,48 +275,66 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     talkTo(BOY);
     EXPECT_TRUE(flag(SWORD_OWNED_UP));
 
-    // The oath at the well brings the rain.
-    talkTo(ELDER);
-    EXPECT_TRUE(flag(OATH_SPOKEN));
-    EXPECT_EQ(weatherMode, 1);
-    EXPECT_EQ(objects[ELDER].scriptEntry, 10);
-
-    // Under the pines it stays dry; back home it rains again, and the village stays as it was left.
-    runEntry(INTO_WOOD);
-    EXPECT_EQ(weatherMode, 0);
-    EXPECT_EQ(nightMode, 1);
+    // With both halves the elder waits by the well, and the oath there brings the rain; then the
+    // end card, the credits and the title menu, where space chooses Continue (the moment before
+    // the talk). What the talk did is read on its frames.
+    setFlag(BOTH_HALVES, 1);
+    setFlag(STAG_HEALED, 1);
     runEntry(BACK_TO_VILLAGE);
-    EXPECT_EQ(weatherMode, 1);
-    EXPECT_EQ(nightMode, 0);
-    EXPECT_EQ(objects[VILLAGE_CHEST].sprite, CHEST_OPEN_SPRITE);
-    EXPECT_EQ(objects[VILLAGE_CHEST].scriptEntry, 26);
-    EXPECT_EQ(objects[GUARD].cellY, 13);
+    ASSERT_NE(objects[ELDER].sprite, 0) << "the elder waits by the well";
+    bool rained = false;
+    everyFrame = [&rained] { rained = rained || (testFlag(OATH_SPOKEN) != 0 && weatherMode == 1); };
+    talkTo(ELDER, ENDING_FRAMES);
+    everyFrame = nullptr;
+    EXPECT_TRUE(rained) << "the oath brought the rain";
+    // Without start-up's reading of config.cfg the title menu offers no Continue: space chooses
+    // Start, and a new game begins at home with the story's flags cleared.
+    EXPECT_EQ(currentMap, HOME);
+    EXPECT_FALSE(flag(OATH_SPOKEN));
+    EXPECT_FALSE(flag(WREN_JOINED));
 
     EXPECT_EQ(std::filesystem::file_size(gameDir + "/save/save9.sav"), 130942u);
 }
 
 // The bridge is two tiles tall, so a walker crosses it anywhere from 440 to 480 pixels down.
 // Half a cell down, the guard stops him at every one of them until he steps aside.
-// Night is not in a save: entry 0 names the mood entry with afterload, and a game saved in the
-// old wood comes back at night, one saved in the village by day, whichever was showing before.
-TEST_F(ContentStory, AGameLoadedInTheOldWoodIsNightAgainAndOneInTheVillageIsDay)
+// Night, snow and the tune are not in a save the way the story sets them: entry 0 names the mood
+// entry with afterload, and a game saved in each place comes back with that place's mood,
+// whichever was showing before.
+TEST_F(ContentStory, AGameLoadedInEachPlaceComesBackWithThatPlacesMood)
 {
-    runEntry(INTO_WOOD);
-    ASSERT_EQ(nightMode, 1);
-    ASSERT_TRUE(saveGame(3));
-    runEntry(BACK_TO_VILLAGE);
-    ASSERT_EQ(nightMode, 0);
-    ASSERT_TRUE(saveGame(4));
-
-    ASSERT_TRUE(loadGame(3));
-    mainLoopPass();
-    EXPECT_EQ(nightMode, 1);
-    EXPECT_EQ(weatherMode, 0);
-
-    ASSERT_TRUE(loadGame(4));
-    mainLoopPass();
-    EXPECT_EQ(nightMode, 0);
-    EXPECT_EQ(weatherMode, 0);
+    setFlag(AMBUSH_BEATEN, 1);  // no fights on the way in
+    setFlag(BEEN_IN_WOOD, 1);
+    struct Place {
+        int way;  // the entry that goes there
+        int map;
+        int32_t night, weather;
+    };
+    const Place places[] = {
+        {INTO_WOOD, WOOD, 1, 0},     {INTO_HOLLOW, HOLLOW, 1, 0}, {UP_TO_HEIGHTS, HEIGHTS, 0, SNOW},
+        {INTO_ELDERS, ELDERS_HOUSE, 0, 0}, {OUT_OF_ELDERS, VILLAGE, 0, 0},
+    };
+    int slot = 0;
+    for (const Place& p : places) {
+        setFlag(15, 1);  // the Hollow's and the heights' fights are beaten: nothing springs
+        setFlag(16, 1);
+        setFlag(18, 1);
+        runEntry(p.way);
+        ASSERT_EQ(currentMap, p.map) << "entry " << p.way;
+        EXPECT_EQ(nightMode, p.night) << "map " << p.map;
+        EXPECT_EQ(weatherMode, p.weather) << "map " << p.map;
+        ASSERT_TRUE(saveGame(slot++));
+    }
+    // Each load after a place with another mood: the day village, then the night wood.
+    slot = 0;
+    for (const Place& p : places) {
+        nightMode = 1 - p.night;
+        weatherMode = p.weather == 0 ? RAIN : 0;
+        ASSERT_TRUE(loadGame(slot++));
+        mainLoopPass();
+        EXPECT_EQ(nightMode, p.night) << "loaded on map " << p.map;
+        EXPECT_EQ(weatherMode, p.weather) << "loaded on map " << p.map;
+    }
 }
 
 TEST_F(ContentStory, TheGuardHoldsTheWholeBridgeUntilHeStepsAside)
@@ -343,8 +402,8 @@ TEST_F(ContentStory, TheHeroStartsAloneAtLevelThreeAndHisBlocksWork)
         EXPECT_EQ(party[place].present, 0) << "place " << place;
         EXPECT_EQ(party[place].knockedOut, 1) << "place " << place;
     }
-    for (int block = 1; block <= 3; ++block) EXPECT_NE(attackName(1, block), END_OF_BLOCK) << "block " << block;
-    EXPECT_EQ(attackName(1, 4), END_OF_BLOCK);
+    for (int block = 1; block <= 4; ++block) EXPECT_NE(attackName(1, block), END_OF_BLOCK) << "block " << block;
+    EXPECT_EQ(attackName(1, 5), END_OF_BLOCK);
     EXPECT_EQ(countUsableAttacks(1), 2);
 
     seedRandom(11);
@@ -364,13 +423,15 @@ TEST_F(ContentStory, TheHeroStartsAloneAtLevelThreeAndHisBlocksWork)
     enemies[1].hp = 1000;
     enemies[1].defence = 0;
     enemies[1].alive = 1;
-    for (int block = 2; block <= 3; ++block) {
-        if (block == 3) {
+    for (int block = 2; block <= 4; ++block) {
+        if (block >= 3) {
+            // Level 4 opens the third block, level 5 the fourth.
             double experience = party[1].experience;
-            while (levelFor(experience) < 4) experience += 1;
+            while (levelFor(experience) < block + 1) experience += 1;
             party[1].experience = experience;
             recomputeLevels();
-            ASSERT_EQ(countUsableAttacks(1), 3) << "level 4 opens the third block";
+            party[1].mp = party[1].maxMp;
+            ASSERT_EQ(countUsableAttacks(1), block) << "level " << block + 1;
         }
         const int32_t hp = enemies[1].hp;
         mp = party[1].mp;
@@ -408,16 +469,17 @@ TEST_F(ContentStory, TheFirstStepInTheWoodSpringsTheAmbushAndSpaceAloneWinsIt)
     EXPECT_EQ(objects[AMBUSH_TRIGGER].sprite, 0) << "the wood remembers the fight";
 }
 
-// With the letter, two wolves wait where the path leaves the wood: the hero walking out meets
-// them wherever he walks on the path (440 to 520 pixels in), beats them with space alone and
-// walks on home; they are gone for good.
-TEST_F(ContentStory, TheWolvesWaitOnThePathOutWithTheLetterAndSpaceAloneBeatsThem)
+// On the way home from the heights two wolves wait where the path leaves the wood: the hero
+// walking out meets them wherever he walks on the path (440 to 520 pixels in), beats them with
+// space alone and walks on home; they are gone for good. Before the stag is healed they are not
+// there.
+TEST_F(ContentStory, TheWolvesWaitOnThePathOutOnTheWayHomeAndSpaceAloneBeatsThem)
 {
     seedRandom(5);
-    for (const int f : {BEEN_IN_WOOD, AMBUSH_BEATEN, MET_WARDEN}) setFlag(f, 1);
+    for (const int f : {BEEN_IN_WOOD, AMBUSH_BEATEN, MET_WARDEN, FOUND_LETTER}) setFlag(f, 1);
     runEntry(INTO_WOOD);
-    talkTo(HILDAS_CHEST);
-    ASSERT_TRUE(flag(FOUND_LETTER));
+    EXPECT_NE(objects[WOLF_TRIGGER_A].sprite, SPRITE_TRIGGER) << "no wolves before the stag is healed";
+    setFlag(STAG_HEALED, 1);
     for (const auto& [cellX, offsetX] : {std::pair{11, 0}, {12, 40}}) {
         SCOPED_TRACE("path at x " + std::to_string(40 * cellX + offsetX));
         setFlag(WOLVES_BEATEN, 0);

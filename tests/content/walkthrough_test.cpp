@@ -1,6 +1,9 @@
-// Two walkthroughs of the shipped game, played from their replay files by the real replay runner:
-// the whole story from the title card to the rain after the oath, read back from its final save,
-// and a walk against every object that answers space on both maps, each seen answering on screen.
+// Walkthroughs of the shipped game, played from their replay files by the real replay runner: the
+// whole story from the title menu to the oath, the end and the title menu again, read back from its
+// final save, with a screenshot of every place; a fight lost on purpose, the defeat scene and the
+// way back through Continue; and a walk straight into every object that answers space, on every
+// map and from every side the hero can reach, each seen answering on screen.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -27,7 +30,9 @@ namespace {
 // The story's flags, as script1 lists them.
 constexpr int TOLD_BY_BOY = 1, ASKED_BY_ELDER = 2, GUARD_STEPPED_ASIDE = 3, FOUND_LETTER = 4, MET_WARDEN = 5,
               OATH_SPOKEN = 6, OPENED_VILLAGE_CHEST = 7, BEEN_IN_WOOD = 8, SWORD_OWNED_UP = 9, AMBUSH_BEATEN = 10,
-              WOLVES_BEATEN = 11;
+              WOLVES_BEATEN = 11, WOOD_CHEST = 12, WREN_JOINED = 13, BRAMBLES_CUT = 14, SPIDERS_BEATEN = 15,
+              WISPS_BEATEN = 16, HOLLOW_CHEST = 17, IMPS_BEATEN = 18, STAG_HEALED = 19, HOME_CHEST = 21,
+              GOT_SALTS = 22, BOTH_HALVES = 23, HEIGHTS_CHEST = 26, HILDA_SPOKE = 27;
 constexpr int ELDER = 10;  // village object row
 constexpr int RAIN = 1;    // weatherMode after the script's `rain`
 constexpr int SAVE_SLOT = 1;
@@ -95,8 +100,8 @@ class WalkthroughTest : public GameTest {
 };
 
 // The hero's experience at the end of a story that fights every battle of the script once: the
-// start-up experience plus, for each entry that has a `battle`, the worth of its enemies in the
-// fight ((attack + defence) / 2 each, rounded down).
+// new game's experience plus, for each entry that has a `battle`, the worth of its enemies in the
+// fight (the twelfth word of `enemy`, else (attack + defence) / 2, rounded down).
 double experienceAfterEveryBattle(const std::string& script)
 {
     double experience = 0;
@@ -117,7 +122,7 @@ double experienceAfterEveryBattle(const std::string& script)
         } else if (w[0] == "setexperience" && w.size() >= 3 && w[1] == "1") {
             experience = std::stod(w[2]);
         } else if (w[0] == "enemy" && w.size() >= 8 && std::stoi(w[7]) != 0) {
-            battleWorth += (std::stoi(w[5]) + std::stoi(w[6])) / 2;
+            battleWorth += w.size() >= 12 ? std::stoi(w[11]) : (std::stoi(w[5]) + std::stoi(w[6])) / 2;
         } else if (w[0] == "battle") {
             entryHasBattle = true;
         }
@@ -127,7 +132,7 @@ double experienceAfterEveryBattle(const std::string& script)
 
 }  // namespace
 
-TEST_F(WalkthroughTest, TheStoryReplayReachesTheRainWithEveryFlagOfTheStory)
+TEST_F(WalkthroughTest, TheStoryReplayGoesFromTheTitleMenuThroughEveryFlagToTheEndAndBack)
 {
     // The final state goes into a slot of this game folder and is loaded the way the menus load one.
     const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
@@ -142,24 +147,41 @@ TEST_F(WalkthroughTest, TheStoryReplayReachesTheRainWithEveryFlagOfTheStory)
         {FOUND_LETTER, "Hilda's letter was found"},
         {MET_WARDEN, "the warden spoke"},
         {OATH_SPOKEN, "the oath was spoken"},
-        {OPENED_VILLAGE_CHEST, "the village chest was opened"},
+        {OPENED_VILLAGE_CHEST, "the wooden sword was taken"},
         {BEEN_IN_WOOD, "the hero was in the old wood"},
         {SWORD_OWNED_UP, "the boy owned up to the sword"},
         {AMBUSH_BEATEN, "the ambush was beaten"},
         {WOLVES_BEATEN, "the wolves were beaten"},
+        {WREN_JOINED, "Wren joined"},
+        {BRAMBLES_CUT, "the brambles were cut"},
+        {SPIDERS_BEATEN, "the spiders were beaten"},
+        {WISPS_BEATEN, "the wisps were beaten"},
+        {HOLLOW_CHEST, "the Hollow's chest was opened"},
+        {IMPS_BEATEN, "the imps were beaten"},
+        {STAG_HEALED, "the Blight Stag was healed"},
+        {HOME_CHEST, "Rowan's chest was opened"},
+        {GOT_SALTS, "Ada gave the salts"},
+        {BOTH_HALVES, "the second half was copied"},
+        {HEIGHTS_CHEST, "the chest on the heights was opened"},
+        {HILDA_SPOKE, "Hilda's ghost spoke"},
     };
     for (const auto& [flag, what] : story) EXPECT_NE(testFlag(flag), 0) << "flag " << flag << ": " << what;
+    EXPECT_EQ(testFlag(WOOD_CHEST), 0) << "the walk leaves the little chest of the wood alone";
 
-    // Both fights won, and nothing else fought: the experience is the start's plus theirs.
+    // Every fight won, and nothing else fought: the hero's experience is the new game's plus theirs.
     EXPECT_DOUBLE_EQ(party[1].experience, experienceAfterEveryBattle(content::readWhole(gameDir + "/script1")));
-    // The elder's potion, kept.
-    int potions = 0;
-    for (const InventoryItem& item : items)
-        if (fixedTextValue(item.name) == "potion") potions += item.count;
-    EXPECT_EQ(potions, 1);
+    EXPECT_EQ(fixedTextValue(party[2].name), "wren");
+    // The items given on the way, kept: nothing was used.
+    std::map<std::string, int> held;
+    for (const InventoryItem& item : items) held[fixedTextValue(item.name)] += item.count;
+    const std::pair<const char*, int> given[] = {{"potion", 3}, {"salts", 1}, {"tonic", 1}, {"sword", 1},
+                                                 {"letter", 1}, {"rubbing", 1}, {"elixir", 1}};
+    for (const auto& [name, count] : given) EXPECT_EQ(held[name], count) << name;
 
-    // The ending: it rains in the vale, and the hero stands at the elder, the last one he spoke to.
+    // The ending: it rains in the vale, and the hero stands at the elder by the well, the last one
+    // he spoke to; the game went on to the title menu (the replay's last step waited for it).
     EXPECT_EQ(weatherMode, RAIN);
+    EXPECT_EQ(currentMap, 1);
     EXPECT_EQ(scriptObject, ELDER);
     const long long dx = 40LL * (objects[PLAYER_ROW].cellX - objects[ELDER].cellX) +
                          objects[PLAYER_ROW].offsetX - objects[ELDER].offsetX;
@@ -167,14 +189,41 @@ TEST_F(WalkthroughTest, TheStoryReplayReachesTheRainWithEveryFlagOfTheStory)
                          objects[PLAYER_ROW].offsetY - objects[ELDER].offsetY;
     EXPECT_LE(std::abs(dx), 40) << "the hero ends beside the elder";
     EXPECT_LE(std::abs(dy), 40) << "the hero ends beside the elder";
+
+    // A screenshot of every place, for the eye: each a whole 640 x 480 picture of the game.
+    for (const char* shot : {"area-home", "area-village", "area-elders-house", "area-wood", "area-hollow",
+                             "area-heights", "area-shrine", "area-oath", "end-credits", "end-title"}) {
+        const std::string path = gameDir + "/" + shot + ".bmp";
+        ASSERT_TRUE(std::filesystem::exists(path)) << shot;
+        SDL_Surface* picture = SDL_LoadBMP(path.c_str());
+        ASSERT_NE(picture, nullptr) << shot;
+        EXPECT_EQ(picture->w, 640) << shot;
+        EXPECT_EQ(picture->h, 480) << shot;
+        SDL_FreeSurface(picture);
+    }
 }
 
-TEST_F(WalkthroughTest, EveryObjectThatAnswersSpaceOnBothMapsAnswersTheWalk)
+// A fight lost on purpose: the defeat scene and the title menu, where Load and Continue go back
+// to the moment before the fight. The replay checks each of those on the spot (its steps wait for
+// the title menu, the wood, the cell at the foot of the path and the ambush's flag still clear).
+TEST_F(WalkthroughTest, ALostFightShowsTheDefeatSceneAndContinueGoesBackToBeforeIt)
+{
+    const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
+    ASSERT_EQ(replay("defeat.replay", slotFile), 0);
+    loadGame(SAVE_SLOT);
+    EXPECT_EQ(currentMap, 2);
+    EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
+    EXPECT_EQ(party[1].knockedOut, 0) << "the party stands again";
+    EXPECT_GT(party[1].hp, 0);
+    EXPECT_TRUE(std::filesystem::exists(gameDir + "/defeat-title.bmp"));
+}
+
+TEST_F(WalkthroughTest, EveryObjectThatAnswersSpaceAnswersAWalkStraightIntoItFromEverySide)
 {
     answering.clear();
     answeredWithAFrame.clear();
     runStartFrame = -1;
-    ASSERT_EQ(replay("every_object.replay", "", recordAnswers), 0);
+    ASSERT_EQ(replay("every_side.replay", "", recordAnswers), 0);
 
     std::map<int, std::set<int>> rowsOfMap;
     std::map<MapRow, std::string> described;

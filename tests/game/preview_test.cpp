@@ -112,7 +112,7 @@ TEST_F(PreviewTest, AMapThatIsNotThereOrAFileThatCannotBeWrittenIsRefusedWithCod
     };
     const Case cases[] = {
         {"--preview nowhere out.bmp", "no map \"nowhere\" in maps.txt", "out.bmp"},
-        {"--preview 3 out.bmp", "no map \"3\" in maps.txt", "out.bmp"},
+        {"--preview 9 out.bmp", "no map \"9\" in maps.txt", "out.bmp"},
         {"--preview '' out.bmp", "no map \"\" in maps.txt", "out.bmp"},
         {"--preview village no-such-folder/out.bmp", "cannot write the picture no-such-folder/out.bmp", ""},
         {"--sheets no-such-folder/out.bmp", "cannot write the picture no-such-folder/out.bmp", ""},

@@ -100,7 +100,16 @@ TEST_F(MapViewTest, VisibleRangeFromTheOffsets)
 TEST_F(MapViewTest, VisibleRangeIsKeptUntilTheOffsetsMove)
 {
     openScreen(640, 480);
+    // The first view works the range out even with the camera at offset 0, where it stands for a
+    // map seen from its top left corner: the whole screen, not the corner cell.
+    ASSERT_EQ(PvPVarX, 0);
+    ASSERT_EQ(PvPVarY, 0);
     updateVisibleRange();
+    EXPECT_EQ(firstVisibleColumn, 0);
+    EXPECT_EQ(lastVisibleColumn, 17);
+    EXPECT_EQ(lastVisibleRow, 12);
+    // Later the range stands until the offsets move.
+    firstVisibleColumn = lastVisibleColumn = lastVisibleRow = 0;
     updateVisibleRange();
     EXPECT_EQ(firstVisibleColumn, 0);
     EXPECT_EQ(lastVisibleColumn, 0);
