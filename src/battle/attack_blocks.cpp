@@ -165,24 +165,16 @@ long long blockStart(FileHandle file, const FileIdentity* id, const std::string&
     return findHeader(file, who, n);
 }
 
-// Where the previous line of a running block was read, so that the next one is one field on.
-struct BlockCursor {
-    bool valid = false;
-    FileIdentity file{};
-    std::string who;
-    int32_t n = 0;
-    int32_t read = 0;        // the fields read after the header
-    long long offset = 0;    // the position after them
-    std::string field;       // the last of them (the header's text before any)
-};
+int32_t negated(int32_t value)
+{
+    return value == INT32_MIN ? INT32_MAX : -value;
+}
 
-// The lookup of battleScriptLine. pastEnd tells that the file ended before line k: the answer is
-// then the file's last field once more. A cursor of the same block and file, left by the line
-// before, lets the lookup read only the fields after it.
-std::string lookUpBlockLine(int32_t m, int32_t n, int32_t& k, bool& pastEnd, BlockCursor* cursor)
+}  // namespace
+
+std::string sectionScriptLine(const std::string& who, int32_t n, int32_t& k, bool& pastEnd, BlockCursor* cursor)
 {
     pastEnd = false;
-    const std::string who = memberName(m);
     FileHandle file = openTextFile(BATTLE_SCRIPT_FILE);
     // A file that does not open reads as empty: no section, no block.
     if (file == 0) {
@@ -229,10 +221,37 @@ std::string lookUpBlockLine(int32_t m, int32_t n, int32_t& k, bool& pastEnd, Blo
     return field;
 }
 
-int32_t negated(int32_t value)
+bool runSharedBlockCommand(const std::string& line, int32_t spareRow)
 {
-    return value == INT32_MIN ? INT32_MAX : -value;
+    const std::string command = wordOf(line, 1);
+    if (command == "pause") {
+        pauseFor(0.5);
+    } else if (command == "flash") {
+        const int32_t a = numberWord(line, 2), b = numberWord(line, 3), c = numberWord(line, 4);
+        const int32_t n = numberWord(line, 5);
+        redrawScene();
+        drawDialoguePanel();
+        overlayStep();
+        presentFrame();
+        blankScreenFor(a, b, c, n);
+        blankScreenFor(negated(a), negated(b), negated(c), n);
+    } else if (command == "newscreensurface") {
+        redrawScene();
+        drawDialoguePanel();
+        drawBattleStates();
+        drawCommandMenu();
+    } else if (command == "setsparespritenumber") {
+        if (objects.contains(spareRow)) objects[spareRow].sprite = roundToInt(parseNumber(wordOf(line, 2)));
+    } else if (command == "sound") {
+        // The block's lines are read in lower case, and so is the sound's name.
+        playSound(trimmed(restOfLine(line)));
+    } else {
+        return false;
+    }
+    return true;
 }
+
+namespace {
 
 // One command line of a block. Returns false when the block ends here with 0.
 bool runBlockLine(const std::string& line, BlockRun& run)
@@ -251,37 +270,18 @@ bool runBlockLine(const std::string& line, BlockRun& run)
         healThis(m, run.target);
     } else if (command == "hurtthis") {
         hurtThis(m, run.target);
-    } else if (command == "pause") {
-        pauseFor(0.5);
     } else if (command == "linemove") {
         lungeAt(memberFigure(m), enemyFigure(run.target), 15);
-    } else if (command == "flash") {
-        const int32_t a = numberWord(line, 2), b = numberWord(line, 3), c = numberWord(line, 4);
-        const int32_t n = numberWord(line, 5);
-        redrawScene();
-        drawDialoguePanel();
-        overlayStep();
-        presentFrame();
-        blankScreenFor(a, b, c, n);
-        blankScreenFor(negated(a), negated(b), negated(c), n);
-    } else if (command == "newscreensurface") {
-        redrawScene();
-        drawDialoguePanel();
-        drawBattleStates();
-        drawCommandMenu();
     } else if (command == "drainmana") {
         if (party.contains(m)) party[m].mp = roundToInt(party[m].mp - parseNumber(wordOf(line, 2)));
     } else if (command == "prerequisite") {
         if (party.contains(m) && party[m].mp < parseNumber(wordOf(line, 2))) return false;
     } else if (command == "spriteonplayer") {
         copyFigurePosition(memberFigure(m), run.spareRow);
-    } else if (command == "setsparespritenumber") {
-        if (objects.contains(run.spareRow)) objects[run.spareRow].sprite = roundToInt(parseNumber(wordOf(line, 2)));
     } else if (command == "sparespritegoto") {
         glideTo(run.spareRow, enemyFigure(run.target), 10);
-    } else if (command == "sound") {
-        // The block's lines are read in lower case, and so is the sound's name.
-        playSound(trimmed(restOfLine(line)));
+    } else {
+        runSharedBlockCommand(line, run.spareRow);
     }
     return true;
 }
@@ -291,7 +291,7 @@ bool runBlockLine(const std::string& line, BlockRun& run)
 std::string battleScriptLine(int32_t m, int32_t n, int32_t& k)
 {
     bool pastEnd = false;
-    return lookUpBlockLine(m, n, k, pastEnd, nullptr);
+    return sectionScriptLine(memberName(m), n, k, pastEnd, nullptr);
 }
 
 std::string attackName(int32_t m, int32_t n)
@@ -315,7 +315,7 @@ int32_t runBattleScript(int32_t& m, int32_t n)
         ++k;
         int32_t counter = k;
         bool pastEnd = false;
-        line = toLowerAscii(trimmed(lookUpBlockLine(m, n, counter, pastEnd, &cursor)));
+        line = toLowerAscii(trimmed(sectionScriptLine(memberName(m), n, counter, pastEnd, &cursor)));
         // A block that runs into the end of the file without its "end" would repeat the file's
         // last line for ever: it ends there instead.
         if (pastEnd) break;

@@ -1,9 +1,11 @@
 // The members' attack blocks in "battles1.jss": the lookup of one line and the block executor.
-// Called by the magic menu of battles and by the in-game menu.
+// Called by the magic menu of battles and by the in-game menu; enemy blocks share the lookup.
 #pragma once
 
 #include <cstdint>
 #include <string>
+
+#include "core/state.hpp"
 
 // The lookup's answer when there is no such line.
 inline const std::string END_OF_BLOCK = "Out of Bounds";
@@ -23,3 +25,25 @@ std::string attackName(int32_t m, int32_t n);
 // Each line is read on from where the one before it was (while the file and the member stay the
 // same), so a block of L lines costs L field reads, not L x L.
 int32_t runBattleScript(int32_t& m, int32_t n);
+
+// Where the previous line of a running block was read, so that the next one is one field on.
+struct BlockCursor {
+    bool valid = false;
+    FileIdentity file{};
+    std::string who;
+    int32_t n = 0;
+    int32_t read = 0;        // the fields read after the header
+    long long offset = 0;    // the position after them
+    std::string field;       // the last of them (the header's text before any)
+};
+
+// The lookup of battleScriptLine for the section named who: a member's trimmed name or an enemy's
+// section. pastEnd tells that the file ended before line k: the answer is then the file's last
+// field once more. A cursor of the same block and file, left by the line before, lets the lookup
+// read only the fields after it; cursor may be null.
+std::string sectionScriptLine(const std::string& who, int32_t n, int32_t& k, bool& pastEnd, BlockCursor* cursor);
+
+// The block commands that act the same whoever runs the block: "pause", "flash",
+// "newscreensurface", "setsparespritenumber" (on spareRow, ignored outside the objects table) and
+// "sound". line is trimmed and lower-cased. False when its first word is none of them.
+bool runSharedBlockCommand(const std::string& line, int32_t spareRow);

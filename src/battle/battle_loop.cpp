@@ -4,7 +4,7 @@
 #include "battle/battle_commands.hpp"
 #include "battle/battle_end.hpp"
 #include "battle/battle_screen.hpp"
-#include "battle/formulas.hpp"
+#include "battle/enemy_blocks.hpp"
 #include "battle/knockouts.hpp"
 #include "console/console.hpp"  // the console and the battle open each other
 #include "core/frame.hpp"
@@ -128,7 +128,7 @@ void enemyTicks(BattleRun& run)
         enemy.actionCounter = static_cast<int32_t>(static_cast<uint32_t>(enemy.actionCounter) + 1u);
         if (enemy.actionCounter > enemy.actionInterval) {
             enemy.actionCounter = 0;
-            enemyAttack(e);
+            enemyAction(e);
             applyKnockouts(run);
         }
     }

@@ -68,17 +68,24 @@ bool canBeStruck(int32_t m)
     return party[m].present != 0 && !(knockoutsOn != 0 && party[m].knockedOut == 1);
 }
 
+// A member an enemy's own block can strike: as above, and with knockouts on not one whose hit
+// points are already gone (it is knocked out as soon as the action ends).
+bool canBeStruckByBlock(int32_t m)
+{
+    return canBeStruck(m) && !hasFallen(m);
+}
+
 // The victim of an enemy action: a member drawn at random among those it can strike; 0 when
 // there is none.
-int32_t chooseVictim()
+int32_t chooseVictim(bool (*eligible)(int32_t))
 {
     int32_t firstPresent = 0;
     for (int32_t m = 3; m >= 1; --m)
-        if (canBeStruck(m)) firstPresent = m;
+        if (eligible(m)) firstPresent = m;
     if (firstPresent == 0) return 0;
     for (int32_t draw = 0; draw < VICTIM_DRAWS; ++draw) {
         const int32_t t = 1 + static_cast<int32_t>(std::floor(randomUnit() * 3));
-        if (canBeStruck(t)) return t;
+        if (eligible(t)) return t;
     }
     return firstPresent;
 }
@@ -127,7 +134,7 @@ void enemyAttack(int32_t e)
 {
     if (!enemies.contains(e)) return;
     // Nobody to strike: the action is skipped, and the end test of this pass ends the battle.
-    const int32_t t = chooseVictim();
+    const int32_t t = chooseVictim(canBeStruck);
     if (t == 0) return;
     Enemy& enemy = enemies[e];
     const int32_t figure = enemy.objectRow;
@@ -179,6 +186,56 @@ void enemyAttack(int32_t e)
         drawTextOverObject(victimFigure, text, ENEMY_TEXT_COLOUR);
         drawDialoguePanel();
         overlayStep();
+        presentFrame();
+    }
+}
+
+int32_t chooseBlockVictim()
+{
+    return chooseVictim(canBeStruckByBlock);
+}
+
+void enemyHurtThis(int32_t e, int32_t t)
+{
+    // Party row 0 is nobody: a block that has picked no victim strikes nobody.
+    if (!enemies.contains(e) || t < 1 || t > party.last) return;
+    const int32_t roll = attackRoll(enemies[e].attack);
+    const int32_t d = party[t].defence;
+    std::string text = "Missed!";
+    playEventSound(d < roll ? EVENT_HIT : EVENT_MISS);
+    if (d < roll) {
+        const long long damage = static_cast<long long>(roll) - d;
+        text = std::to_string(damage);
+        party[t].hp = clampToInt32(party[t].hp - damage);
+    }
+    // The number stays over the member as long as a plain blow's does.
+    const int32_t figure = figureOfMember(t);
+    for (int32_t frame = 1; frame <= STRIKE_FRAMES; ++frame) {
+        redrawBattleFrame();
+        drawTextOverObject(figure, text, ENEMY_TEXT_COLOUR);
+        presentFrame();
+    }
+}
+
+void enemyHealThis(int32_t e)
+{
+    if (!enemies.contains(e)) return;
+    Enemy& enemy = enemies[e];
+    // A random number of exactly 0 would divide by zero: that heal reaches the start hit points.
+    // A heal below 0 (a negative attack) heals nothing rather than hurting.
+    const double r = randomUnit();
+    const long long amount = r == 0.0 ? std::numeric_limits<int32_t>::max() : std::max(0, roundToInt(enemy.attack / (r * 2.0)));
+    long long gained = 0;
+    if (enemy.hp < enemy.startHp) {
+        const long long healed = std::min<long long>(enemy.startHp, static_cast<long long>(enemy.hp) + amount);
+        gained = healed - enemy.hp;
+        enemy.hp = static_cast<int32_t>(healed);
+    }
+    playEventSound(EVENT_HEAL);
+    const std::string text = std::to_string(gained);
+    for (int32_t frame = 1; frame <= STRIKE_FRAMES; ++frame) {
+        redrawBattleFrame();
+        drawTextOverObject(enemy.objectRow, text, HEAL_TEXT_COLOUR);
         presentFrame();
     }
 }

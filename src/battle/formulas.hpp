@@ -12,6 +12,19 @@ int32_t attackRoll(int32_t a);
 // no member is present.
 void enemyAttack(int32_t e);
 
+// The victim of an action of an enemy's own attack block: a present member drawn at random as
+// for a plain action; with knockouts on neither a knocked-out member nor one whose hit points
+// are gone. 0 when there is none.
+int32_t chooseBlockVictim();
+
+// The "hurtthis" line of enemy e's own block: e strikes member t by the enemy's miss rule and the
+// number ("Missed!") shows over the member. Nothing when t is not a member row 1 to 3.
+void enemyHurtThis(int32_t e, int32_t t);
+
+// The "healthis" line of enemy e's own block: e heals itself by its attack over twice a random
+// number, never past the hit points its `enemy` line gave it; the amount gained shows over it.
+void enemyHealThis(int32_t e);
+
 // The "hurtthis" line of an attack block: member m strikes enemy row t.
 void hurtThis(int32_t m, int32_t t);
 

@@ -63,9 +63,17 @@ void closeCutLine(CutLine& cut, CheckFindings& findings)
     cut = CutLine{};
 }
 
-// Reads on from the field after the section's name (at nameLine) to the section's end.
-void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, CheckFindings& findings)
+// What the checker learnt of one section of the file.
+struct SectionSeen {
+    bool found = false;       // the file has a field equal to the name
+    bool firstBlock = false;  // its section has an `attack 1` header
+};
+
+// Reads on from the field after the section's name (at nameLine) to the section's end; firstBlock
+// tells whether it met block 1's header.
+void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, bool& firstBlock, CheckFindings& findings)
 {
+    firstBlock = false;
     const std::string sectionEnd = "end " + who;
     int32_t expected = 1;
     bool inBlock = false;
@@ -111,6 +119,7 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, C
             } else {
                 ++expected;
             }
+            if (n == 1) firstBlock = true;
             inBlock = true;
             nameNext = true;
             continue;
@@ -147,19 +156,40 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, C
         addWarning(findings, BATTLE_FILE, nameLine, "the section of " + who + " has no line " + quoted(sectionEnd));
 }
 
-// Looks for who's section (the first field equal to the name) and checks it; false when the file
-// has none. Reads the file once.
-bool findAndCheckSection(const std::string& who, CheckFindings& findings)
+// Looks for who's section (the first field equal to the name) and checks it. Reads the file once.
+SectionSeen findAndCheckSection(const std::string& who, CheckFindings& findings)
 {
     FieldReader file;
     CheckFindings again;  // checkBattleScript has reported the file
     openFieldReader(file, BATTLE_FILE, false, again);
     FieldAt field;
-    bool found = false;
-    while (!found && nextField(file, field)) found = field.text == who;
-    if (found) checkSection(file, field.line, who, findings);
+    SectionSeen seen;
+    while (!seen.found && nextField(file, field)) seen.found = field.text == who;
+    if (seen.found) checkSection(file, field.line, who, seen.firstBlock, findings);
     closeFieldReader(file);
-    return found;
+    return seen;
+}
+
+// Members and enemies may share a section: each name is looked up and checked once.
+struct SectionLookups {
+    std::map<std::string, SectionSeen> seen;
+    bool skipped = false;
+};
+
+// The section of who, looked up once; null past NAMES_LOOKED_UP names (warned about once, at line).
+const SectionSeen* lookUpSection(SectionLookups& lookups, const std::string& who, int32_t line, CheckFindings& findings)
+{
+    auto known = lookups.seen.find(who);
+    if (known != lookups.seen.end()) return &known->second;
+    if (lookups.seen.size() >= NAMES_LOOKED_UP) {
+        if (!lookups.skipped)
+            addWarning(findings, "script1", line,
+                       "more than " + std::to_string(NAMES_LOOKED_UP) +
+                           " party names and enemy sections: this one and the later ones are not looked up in \"battles1.jss\"");
+        lookups.skipped = true;
+        return nullptr;
+    }
+    return &lookups.seen.emplace(who, findAndCheckSection(who, findings)).first->second;
 }
 
 }  // namespace
@@ -171,28 +201,32 @@ void checkBattleScript(const ScriptModel& script, CheckFindings& findings)
     const int state = file.state;
     closeFieldReader(file);
     if (state == CHECKED_FILE_TOO_LARGE) return;
-    std::map<std::string, bool> found;  // names looked up: whether the file has their section
-    bool skipped = false;
+    SectionLookups lookups;
     for (const FieldAt& name : script.partyNames) {
         const std::string& who = name.text;
         // A place named "none" is empty: it never fights.
         if (who.empty() || toLowerAscii(who) == "none") continue;
-        auto known = found.find(who);
-        if (known == found.end()) {
-            if (found.size() >= NAMES_LOOKED_UP) {
-                if (!skipped)
-                    addWarning(findings, "script1", name.line,
-                               "more than " + std::to_string(NAMES_LOOKED_UP) +
-                                   " party names: this one and the later ones are not looked up in \"battles1.jss\"");
-                skipped = true;
-                continue;
-            }
-            known = found.emplace(who, findAndCheckSection(who, findings)).first;
-        }
-        if (!known->second)
+        const SectionSeen* seen = lookUpSection(lookups, who, name.line, findings);
+        if (seen && !seen->found)
             addError(findings, "script1", name.line,
                      "party member " + quoted(who) + " has no section in \"battles1.jss\": the magic list stays empty");
     }
+    // An enemy's section: its name in lower case alone on a line, then its blocks from attack 1.
+    for (const FieldAt& section : script.enemySections) {
+        const SectionSeen* seen = lookUpSection(lookups, section.text, section.line, findings);
+        if (!seen) continue;
+        if (!seen->found)
+            addError(findings, "script1", section.line,
+                     "enemy section " + quoted(section.text) +
+                         " is not in \"battles1.jss\" (its first line must be the name in lower case): the enemy makes plain attacks only");
+        else if (!seen->firstBlock)
+            addError(findings, "script1", section.line,
+                     "enemy section " + quoted(section.text) +
+                         " of \"battles1.jss\" has no attack 1: the enemy makes plain attacks only");
+    }
+    if (script.moreEnemySections)
+        addWarning(findings, "script1", 1,
+                   "\"script1\" names enemy sections more than a thousand times: the later ones are not looked up");
     if (script.morePartyNames)
         addWarning(findings, "script1", 1,
                    "\"script1\" names the party more than a thousand times: the later names are not looked up");

@@ -69,6 +69,8 @@ bool isNumberWord(const std::string& word)
 
 // More `player` lines than any party has: the checker keeps this many of them.
 constexpr size_t PARTY_NAMES_KEPT = 1000;
+// The same for the sections that `enemy` lines name.
+constexpr size_t ENEMY_SECTIONS_KEPT = 1000;
 
 struct LineContext {
     ScriptModel& script;
@@ -208,6 +210,12 @@ void checkCommandArguments(LineContext& c, const std::string& command)
             else if (parseNumber(worth) < 0)
                 lineWarning(c, "experience " + worth + " is below 0: the enemy is worth 0");
         }
+        // The section itself is looked up in "battles1.jss" by the battle file's check.
+        const std::string section = wordOf(text, 13);
+        if (wordCount(text) >= 13 && section.size() > static_cast<size_t>(ENEMY_SECTION_LENGTH))
+            lineError(c, "section " + quoted(section) + " is longer than " + formatInt(ENEMY_SECTION_LENGTH) +
+                             " characters: the game keeps its first " + formatInt(ENEMY_SECTION_LENGTH) +
+                             ", and no section of \"battles1.jss\" is looked for under the whole name");
     } else if (command == "knockouts") {
         const std::string word = toLowerAscii(wordOf(text, 2));
         if (wordCount(text) < 2)
@@ -349,6 +357,18 @@ ScriptModel readScriptModel(CheckFindings& findings)
         if (command == "dualmove") {
             moved(numberWord(text, 2));
             moved(numberWord(text, 3));
+        }
+        if (command == "enemy" && wordCount(text) >= 13) {
+            // Stored as the command stores it: lower-cased; "none" names no section.
+            const std::string section = toLowerAscii(wordOf(text, 13));
+            if (section == "none" || section.size() > static_cast<size_t>(ENEMY_SECTION_LENGTH)) continue;
+            if (script.enemySections.size() >= ENEMY_SECTIONS_KEPT) {
+                script.moreEnemySections = true;
+                continue;
+            }
+            FieldAt name = field;
+            name.text = section;
+            script.enemySections.push_back(name);
         }
         if (command == "player") {
             if (names.size() >= PARTY_NAMES_KEPT) {

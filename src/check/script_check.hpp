@@ -28,6 +28,8 @@ struct ScriptModel {
     std::set<int32_t> movedRows;            // object rows (of the objects table) some line moves or re-places
     std::vector<FieldAt> partyNames;        // `player` lines: the name as stored, and its line
     bool morePartyNames = false;            // more `player` lines than partyNames keeps
+    std::vector<FieldAt> enemySections;     // `enemy` lines' sections of attack blocks, as stored, and their line
+    bool moreEnemySections = false;         // more of them than enemySections keeps
     bool runnersUnread = false;             // an object file was not read: its entries are unknown
 };
 

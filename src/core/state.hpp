@@ -111,10 +111,16 @@ struct PartyMember {
     int32_t level, reservedB, reservedC, objectRow;
 };
 
+// An `enemy` line's thirteenth word names the section of "battles1.jss" that holds the enemy's
+// own attack blocks (blockSection, lower-cased; empty: plain attacks only). startHp is the hit
+// points the line gave: its blocks never heal it past them. Enemies are not saved.
+constexpr int ENEMY_SECTION_LENGTH = 20;
 struct Enemy {
     int32_t objectRow, hp, actionCounter, actionInterval, attack, defence, experience, alive;
     FixedText<20> name;
     int32_t extraA, extraB;
+    FixedText<ENEMY_SECTION_LENGTH> blockSection;
+    int32_t startHp;
 };
 
 // A key or mouse button that went down, and the frame after which the game took it off the queue.

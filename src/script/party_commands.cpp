@@ -121,4 +121,11 @@ void commandEnemy(const std::string& line, Execution&)
         worth.given = 1;
         worth.experience = std::max(0, numberWord(line, 12));
     }
+    // A thirteenth word names the enemy's section of attack blocks in "battles1.jss", matched in
+    // lower case (as the console types it); without one, or with "none", it has plain attacks only.
+    enemy.startHp = enemy.hp;
+    std::string section;
+    if (wordCount(line) >= 13) section = toLowerAscii(wordOf(line, 13));
+    if (section == "none") section.clear();
+    setFixedText(enemy.blockSection, section);
 }
