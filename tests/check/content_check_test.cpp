@@ -395,7 +395,7 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "backdrop \"pics/menu.bmp\" does not exist or is not a BMP the game can load: the title menu shows without it",
          {{"pics/menu.bmp", "BM not a picture"}}},
         {"startmenu with a backdrop that loads", "script1",
-         "entry 0\nplayer 1 hero\nend\nentry 1\nstartmenu menu.bmp\nend\nnotes\n", nullptr, 0, false, nullptr,
+         "entry 0\nplayer 1 hero\nend\nentry 1\nstartmenu menu.bmp\nend\nentry 5\nend\nnotes\n", nullptr, 0, false, nullptr,
          {{"pics/menu.bmp", tinyPicture()}}},
     };
     for (const BrokenFolderCase& c : cases) {

@@ -480,9 +480,15 @@ TEST_F(ContentStory, TheWolvesWaitOnThePathOutOnTheWayHomeAndSpaceAloneBeatsThem
     runEntry(INTO_WOOD);
     EXPECT_NE(objects[WOLF_TRIGGER_A].sprite, SPRITE_TRIGGER) << "no wolves before the stag is healed";
     setFlag(STAG_HEALED, 1);
+    // Rowan as he comes home from the heights: level 6 after the stag (the story's fights give
+    // 10802 experience in all); alone here, the harder test.
+    party[1].experience = 10802;
     for (const auto& [cellX, offsetX] : {std::pair{11, 0}, {12, 40}}) {
         SCOPED_TRACE("path at x " + std::to_string(40 * cellX + offsetX));
         setFlag(WOLVES_BEATEN, 0);
+        recomputeLevels();
+        party[1].hp = party[1].maxHp;
+        ASSERT_EQ(party[1].level, 6);
         runEntry(INTO_WOOD);
         ASSERT_EQ(objects[WOLF_TRIGGER_A].sprite, SPRITE_TRIGGER);
         ASSERT_EQ(objects[WOLF_TRIGGER_B].sprite, SPRITE_TRIGGER);

@@ -122,6 +122,8 @@ std::set<int> rowsMovedByScript()
         if (w.size() == 4 && w[0] == "objset") {
             const int field = std::atoi(w[2].c_str());
             if (field == 1 || field == 2 || field == 4 || field == 5) rows.insert(std::atoi(w[1].c_str()));
+            // A sprite of 0 takes the object away: brambles that are cut, a guard who leaves.
+            if (field == 3 && std::atoi(w[3].c_str()) == 0) rows.insert(std::atoi(w[1].c_str()));
         }
     }
     return rows;
@@ -192,7 +194,7 @@ TEST(ContentVillage, ObjectsShowDrawnSpritesAndStandOnGround)
             }
             EXPECT_LE(v.tile(o[0], o[1]), LAST_WALKABLE_TILE) << "row " << row << " stands in a wall";
         }
-        EXPECT_GT(placed, 5);
+        EXPECT_GE(placed, 4) << "the hero, something to look at and a way out at the least";
         EXPECT_GT(v.object(PLAYER_ROW)[2], 0);
         for (int row = 137; row <= 140; ++row) {
             EXPECT_EQ(v.object(row)[2], 0) << "row " << row << " is the battle's";

@@ -62,9 +62,11 @@ class PreviewTest : public GameTest {
 
 TEST_F(PreviewTest, ThePreviewOfTheVillageHoldsTheEnginesFrameInEveryCellWithoutObjects)
 {
-    // The engine's frame: the shipped game with no keys, after the title card, at frame 300.
-    writeFile("idle.rec", "oath replay 1\nseed 5\nend 300\n");
-    const OathRun replay = runOath("--replay idle.rec --shot 300 frame.bmp --final state.sav");
+    // The engine's frame: the shipped game started from its title menu, out of Rowan's door into
+    // the village, a hundred frames after the hero stopped there.
+    writeFile("idle.rec", "oath replay 2\nseed 5\npress space until idle\ngo 7 10\nwait until map 1 within 300\n"
+                          "wait until idle within 300\nwait 100\nshot frame.bmp\n");
+    const OathRun replay = runOath("--replay idle.rec --final state.sav");
     ASSERT_EQ(replay.exitCode, 0) << replay.said;
     const OathRun preview = runOath("--preview village preview.bmp");
     ASSERT_EQ(preview.exitCode, 0) << preview.said;
