@@ -38,6 +38,25 @@ inline std::string readWhole(const std::string& path)
     return buffer.str();
 }
 
+// Tests of the engine's own tools (recording, replays, start-up) walk the shipped game from a
+// place where the hero can walk at once: this rewrites entry 0 of the game folder's script so that
+// it goes, after the title card, straight to the village with the hero below the well, where the
+// farm boy stands to his right, instead of opening the title menu. The title menu and the story's
+// own start are the walkthroughs' to test.
+inline void startInTheVillage(const std::string& folder)
+{
+    const std::string path = folder + "/script1";
+    std::string script = readWhole(path);
+    const std::string menu = "startmenu menu.bmp\n";
+    const size_t entry = script.find("entry 0\n");
+    const size_t at = script.find(menu, entry);
+    if (entry == std::string::npos || at == std::string::npos) return;
+    script.replace(at, menu.size(),
+                   "pminx 0\npminy 40\npmaxx 560\npmaxy 520\nmusicloop village.mid\nchfile 1\n"
+                   "objset 1 1 14\nobjset 1 2 13\nfocus\ndrawall\n");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+}
+
 // The built game run in a game folder with arguments, headless: the picture and replay modes
 // choose SDL's dummy drivers themselves. Its exit code (-1 when it did not exit) and what it said
 // on standard error.

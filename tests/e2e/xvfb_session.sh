@@ -44,10 +44,19 @@ start_display() {
   export DISPLAY=":$(head -n1 "$WORK/display")"
 }
 
-# fresh_game NAME: a copy of the game folder at $WORK/NAME
+# fresh_game NAME: a copy of the game folder at $WORK/NAME. These tests play the engine with keys
+# from a place where the hero walks at once: entry 0 of the copy goes, after the title card,
+# straight to the village with the hero below the well (the farm boy three cells to his right)
+# instead of opening the title menu, whose own tests are the walkthroughs'.
 fresh_game() {
   rm -rf "$WORK/$1"
   cp -r "$GAME_SOURCE" "$WORK/$1"
+  awk 'BEGIN { done = 0 }
+       !done && $0 == "startmenu menu.bmp" {
+         print "pminx 0"; print "pminy 40"; print "pmaxx 560"; print "pmaxy 520"
+         print "musicloop village.mid"; print "chfile 1"; print "objset 1 1 14"; print "objset 1 2 13"
+         print "focus"; print "drawall"; done = 1; next }
+       { print }' "$GAME_SOURCE/script1" > "$WORK/$1/script1"
   echo "$WORK/$1"
 }
 

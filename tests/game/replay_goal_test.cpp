@@ -44,6 +44,7 @@ class ReplayGoalTest : public GameTest {
     {
         GameTest::SetUp();
         content::copyBuiltGame(gameDir);
+        content::startInTheVillage(gameDir);
     }
 
     OathRun runOath(const std::string& arguments) { return content::runOath(gameDir, arguments); }

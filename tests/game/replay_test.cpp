@@ -98,6 +98,7 @@ class ReplayTest : public GameTest {
     {
         GameTest::SetUp();
         content::copyBuiltGame(gameDir);
+        content::startInTheVillage(gameDir);
         fs::create_directories(gameDir + "/tmp");
         sessionStatePath.clear();
     }
