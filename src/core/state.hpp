@@ -295,6 +295,7 @@ struct GameState {
     // entry 0 and again in whatever runs after a load.
     int32_t knockoutsOn;    // `knockouts on`: a member whose hp falls to 0 or below is knocked out
     int32_t titleMenusOpen;  // title menus running and not yet handed over to a new game or a load
+    SDL_Surface* titleBackdrop;  // the picture of the open title menu (`startmenu PICTURE`), or null
     int32_t battlesRunning;  // battles started by `battle` and not yet over
     int32_t defeatEntry;    // `defeat ENTRY`: the entry a lost battle runs; 0: a lost battle ends the game
     // A lost battle's defeat entry, waiting for every running entry to stop; 0 when none waits.
@@ -402,6 +403,7 @@ inline auto& attackFileIndex = gameState.attackFileIndex;
 inline auto& nextAttackFileIndex = gameState.nextAttackFileIndex;
 inline auto& knockoutsOn = gameState.knockoutsOn;
 inline auto& titleMenusOpen = gameState.titleMenusOpen;
+inline auto& titleBackdrop = gameState.titleBackdrop;
 inline auto& battlesRunning = gameState.battlesRunning;
 inline auto& defeatEntry = gameState.defeatEntry;
 inline auto& abandonedForEntry = gameState.abandonedForEntry;

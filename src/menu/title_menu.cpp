@@ -350,7 +350,11 @@ void showControls(SDL_Surface* backdrop)
 void titleMenu(const std::string& backdropPath)
 {
     // A backdrop that cannot be loaded is done without: the menu runs as it does without one.
-    SDL_Surface* backdrop = backdropPath.empty() ? nullptr : tryLoadImage(backdropPath);
+    // The picture is held in the state table rather than here, so that it is let go however the
+    // menu ends; a menu hands it back before it hands over, so no other menu holds one now.
+    if (titleBackdrop) freeImage(titleBackdrop);
+    titleBackdrop = backdropPath.empty() ? nullptr : tryLoadImage(backdropPath);
+    SDL_Surface*& backdrop = titleBackdrop;
     // Open until it hands over (a replay waits on it: "until title").
     ++titleMenusOpen;
     // Each time round is a fresh run of the menu with "Start" chosen: going back from the load
@@ -374,6 +378,7 @@ void titleMenu(const std::string& backdropPath)
             int32_t slot = 0;
             if (chooseLoadSlot(slot, backdrop)) {
                 freeImage(backdrop);
+                backdrop = nullptr;
                 --titleMenusOpen;
                 // A slot that holds no save loads nothing, and the menu returns all the same: the
                 // game goes on exactly as it was before the menu opened.

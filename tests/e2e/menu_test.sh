@@ -41,6 +41,9 @@ pminy 40
 pmaxx 560
 pmaxy 520
 chfile 1
+objset 1 1 14
+objset 1 2 13
+focus
 end
 entry 16
 end

@@ -150,14 +150,16 @@ class MapDrawTest : public MapViewTest {
     uint32_t tileOf(int column, int row) { return tileColour(mapGrid[column][row] + TILE_SHEET_OFFSET); }
 };
 
-TEST_F(MapDrawTest, CameraThatNeverMovedDrawsOnlyTheFirstCell)
+// A camera that stands at the map's corner from the start (a map seen from its left edge, a game
+// loaded before the camera ever moved) draws the whole screen on its first view, not its corner cell.
+TEST_F(MapDrawTest, CameraThatNeverMovedDrawsTheWholeScreenOnItsFirstView)
 {
     mainLoopPass();
     EXPECT_EQ(screenPixel(20, 20), tileOf(0, 0));
     EXPECT_EQ(screenPixel(39, 39), tileOf(0, 0));
-    EXPECT_EQ(screenPixel(60, 20), 0u);
-    EXPECT_EQ(screenPixel(20, 60), 0u);
-    EXPECT_EQ(screenPixel(630, 470), 0u);
+    EXPECT_EQ(screenPixel(60, 20), tileOf(1, 0));
+    EXPECT_EQ(screenPixel(20, 60), tileOf(0, 1));
+    EXPECT_EQ(screenPixel(630, 470), tileOf(15, 11));
 }
 
 TEST_F(MapDrawTest, VisibleCellsAreDrawnAtTheirScreenPositions)

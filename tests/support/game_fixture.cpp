@@ -85,7 +85,7 @@ void GameTest::TearDown()
     // A test that started the game leaves the music device open; the next test starts without it.
     if (platform.audioOpen) closeMusicDevice();
     releaseDrawingCaches();
-    for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface}) {
+    for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface, &titleBackdrop}) {
         if (*image) SDL_FreeSurface(*image);
         *image = nullptr;
     }
