@@ -306,10 +306,21 @@ bool heroAtCell(long long x, long long y)
     return std::llabs(heroX() - CELL_SIZE * x) <= AT_CELL_PIXELS && std::llabs(heroY() - CELL_SIZE * y) <= AT_CELL_PIXELS;
 }
 
+// Built by appending: GCC 12 warns wrongly (-Wrestrict) about a literal + to_string in an
+// optimised build.
+std::string cellText(long long x, long long y)
+{
+    std::string text = "(";
+    text += std::to_string(x);
+    text += ", ";
+    text += std::to_string(y);
+    text += ")";
+    return text;
+}
+
 std::string heroWhere()
 {
-    return "(" + std::to_string(nearestCell(heroX())) + ", " + std::to_string(nearestCell(heroY())) + ") on map " +
-           std::to_string(currentMap);
+    return cellText(nearestCell(heroX()), nearestCell(heroY())) + " on map " + std::to_string(currentMap);
 }
 
 // The walking view is running: no script entry, and no menu or console. Battles run inside script
@@ -422,7 +433,7 @@ Goal goalOf(const ReplayStep& step)
 
 std::string goalText(const ReplayStep& step)
 {
-    if (step.kind == STEP_GO) return "(" + std::to_string(step.x) + ", " + std::to_string(step.y) + ")";
+    if (step.kind == STEP_GO) return cellText(step.x, step.y);
     return objectWhere(step.x);
 }
 
