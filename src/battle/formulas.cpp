@@ -130,6 +130,35 @@ int32_t attackRoll(int32_t a)
     return roundToInt(a + randomUnit() * a * 2.0);
 }
 
+namespace {
+
+// An enemy's blow of the given attack on member t: the roll against the member's defence, the
+// sound, the damage. Damage alone knocks nobody out: hit points may fall to 0 or below (with
+// knockouts on, the battle loop knocks out whoever has none left once the action is over).
+// Returns the text shown over the member.
+std::string strikeMember(int32_t attack, int32_t t)
+{
+    const int32_t roll = attackRoll(attack);
+    const int32_t d = party[t].defence;
+    playEventSound(d < roll ? EVENT_HIT : EVENT_MISS);
+    if (!(d < roll)) return "Missed!";
+    const long long damage = static_cast<long long>(roll) - d;
+    party[t].hp = clampToInt32(party[t].hp - damage);
+    return std::to_string(damage);
+}
+
+// The blow's text over the struck figure for the frames of a strike.
+void showStrikeText(int32_t figure, const std::string& text)
+{
+    for (int32_t frame = 1; frame <= STRIKE_FRAMES; ++frame) {
+        redrawBattleFrame();
+        drawTextOverObject(figure, text, ENEMY_TEXT_COLOUR);
+        presentFrame();
+    }
+}
+
+}  // namespace
+
 void enemyAttack(int32_t e)
 {
     if (!enemies.contains(e)) return;
@@ -159,24 +188,9 @@ void enemyAttack(int32_t e)
         presentFrame();
     }
 
-    // Damage alone knocks nobody out: hit points may fall to 0 or below (with knockouts on, the
-    // battle loop knocks out whoever has none left once the action is over).
-    const int32_t roll = attackRoll(enemy.attack);
-    const int32_t d = party[t].defence;
-    std::string text = "Missed!";
-    playEventSound(d < roll ? EVENT_HIT : EVENT_MISS);
-    if (d < roll) {
-        const long long damage = static_cast<long long>(roll) - d;
-        text = std::to_string(damage);
-        party[t].hp = clampToInt32(party[t].hp - damage);
-    }
-
+    const std::string text = strikeMember(enemy.attack, t);
     drawTextOverObject(victimFigure, text, ENEMY_TEXT_COLOUR);
-    for (int32_t frame = 1; frame <= STRIKE_FRAMES; ++frame) {
-        redrawBattleFrame();
-        drawTextOverObject(victimFigure, text, ENEMY_TEXT_COLOUR);
-        presentFrame();
-    }
+    showStrikeText(victimFigure, text);
 
     for (int32_t i = 1; i <= steps; ++i) {
         x += stepX;
@@ -199,22 +213,8 @@ void enemyHurtThis(int32_t e, int32_t t)
 {
     // Party row 0 is nobody: a block that has picked no victim strikes nobody.
     if (!enemies.contains(e) || t < 1 || t > party.last) return;
-    const int32_t roll = attackRoll(enemies[e].attack);
-    const int32_t d = party[t].defence;
-    std::string text = "Missed!";
-    playEventSound(d < roll ? EVENT_HIT : EVENT_MISS);
-    if (d < roll) {
-        const long long damage = static_cast<long long>(roll) - d;
-        text = std::to_string(damage);
-        party[t].hp = clampToInt32(party[t].hp - damage);
-    }
     // The number stays over the member as long as a plain blow's does.
-    const int32_t figure = figureOfMember(t);
-    for (int32_t frame = 1; frame <= STRIKE_FRAMES; ++frame) {
-        redrawBattleFrame();
-        drawTextOverObject(figure, text, ENEMY_TEXT_COLOUR);
-        presentFrame();
-    }
+    showStrikeText(figureOfMember(t), strikeMember(enemies[e].attack, t));
 }
 
 void enemyHealThis(int32_t e)
