@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle_commands.hpp"
+#include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
@@ -28,19 +29,12 @@ int textRowY(int row)
     return 12 * row + 2;
 }
 
-class BattleCommandsTest : public GameTest {
+class BattleCommandsTest : public BattleScreenFixture<GameTest> {
   protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        openScreen();
-        useTestPalette();
-        setFrameRate(60);
-        useCodedFont();
-        writeSheet("data/back2x.bmp", 60);
-        backSheet = loadImage("data/back2x.bmp");
-        rememberedPvPVarX = rememberedPvPVarY = 1;  // the view update takes the whole screen
-        updateVisibleRange();
+        BattleScreenFixture::SetUp();
+        openBattleScreen(true);
         for (int m = 1; m <= 3; ++m) placeMember(m, 2 * m, 5);
         for (int e = 1; e <= 3; ++e) placeEnemy(e, 2 + 3 * e, 1);
     }

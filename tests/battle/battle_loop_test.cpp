@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
@@ -19,14 +20,7 @@ namespace {
 constexpr int32_t NEVER = std::numeric_limits<int32_t>::max();
 constexpr int CLOCK_ENEMY = 3;  // never acts; its action counter counts the passes
 
-FrameObserver fixtureObserver = nullptr;
-std::function<void()> everyFrame;
-
-void watchedFrame(long long frame)
-{
-    fixtureObserver(frame);
-    if (everyFrame) everyFrame();
-}
+using battle_fixture::everyFrame;
 
 // What a pass leaves behind, taken from the last frame presented with its pass number.
 struct PassState {
@@ -34,29 +28,15 @@ struct PassState {
     int32_t selectedMember, selectedCommand, keyRepeatTime;
 };
 
-class BattleLoopTest : public ScriptTest {
+class BattleLoopTest : public BattleScreenFixture<ScriptTest> {
   protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        openScreen();
-        useTestPalette();
-        setFrameRate(60);
-        writeSheet("data/back2x.bmp", 60);
-        backSheet = loadImage("data/back2x.bmp");
-        rememberedPvPVarX = rememberedPvPVarY = 1;  // the first view update takes the whole screen
-        fixtureObserver = platform.frameObserver;
-        platform.frameObserver = watchedFrame;
-        everyFrame = nullptr;
+        BattleScreenFixture::SetUp();
+        openBattleScreen(false);
         placeMember(1, "Ana", 2, 5);
         placeMember(2, "Bo", 4, 5);
         placeMember(3, "Cy", 6, 5);
-    }
-
-    void TearDown() override
-    {
-        everyFrame = nullptr;
-        ScriptTest::TearDown();
     }
 
     // Member m stands on objects row m (rows 1 to 3 are the members' figures).

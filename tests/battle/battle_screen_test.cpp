@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "battle/battle_screen.hpp"
 #include "core/files.hpp"
@@ -27,31 +28,14 @@ constexpr uint32_t BLUE = 0x5454FC;   // colour 9
 constexpr uint32_t BLACK = 0x000000;  // colour 16
 const char* const COMMANDS[] = {"ATTACK", "DEFEND", "MAGIC", "ITEM"};
 
-FrameObserver fixtureObserver = nullptr;
-std::function<void()> everyFrame;
+using battle_fixture::everyFrame;
 
-void watchedFrame(long long frame)
-{
-    fixtureObserver(frame);
-    if (everyFrame) everyFrame();
-}
-
-class BattleScreenTest : public GameTest {
+class BattleScreenTest : public BattleScreenFixture<GameTest> {
   protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        openScreen();
-        useTestPalette();
-        setFrameRate(60);
-        useCodedFont();
-        writeSheet("data/back2x.bmp", 60);
-        backSheet = loadImage("data/back2x.bmp");
-        rememberedPvPVarX = rememberedPvPVarY = 1;  // the view update takes the whole screen
-        updateVisibleRange();
-        fixtureObserver = platform.frameObserver;
-        platform.frameObserver = watchedFrame;
-        everyFrame = nullptr;
+        BattleScreenFixture::SetUp();
+        openBattleScreen(true);
         const char* names[] = {"", "Ana", "Bo", "Cy"};
         for (int m = 1; m <= 3; ++m) {
             setFixedText(party[m].name, names[m]);
@@ -65,12 +49,6 @@ class BattleScreenTest : public GameTest {
         enemy.alive = 1;
         enemy.actionInterval = 1000000;
         place(10, 5, 1);
-    }
-
-    void TearDown() override
-    {
-        everyFrame = nullptr;
-        GameTest::TearDown();
     }
 
     static void place(int row, int cellX, int cellY, int offsetX = 0, int offsetY = 0)

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "battle/enemy_blocks.hpp"
 #include "battle/formulas.hpp"
@@ -32,25 +33,7 @@ constexpr int32_t LOTS = 1000000;
 constexpr int ENEMY_ROW = 10;  // enemy 1's figure
 constexpr int NAME_Y = 20, NAME_X = 100;  // where a text over it starts while it stands on cell (5, 1)
 
-FrameObserver fixtureObserver = nullptr;
-std::function<void()> everyFrame;
-
-void watchedFrame(long long frame)
-{
-    fixtureObserver(frame);
-    if (everyFrame) everyFrame();
-}
-
-// The first seed from 1 on after which the draws satisfy `wanted`.
-int32_t seedWhere(const std::function<bool()>& wanted)
-{
-    for (int32_t seed = 1; seed <= 4000000; ++seed) {
-        seedRandom(seed);
-        if (wanted()) return seed;
-    }
-    ADD_FAILURE() << "no seed gives the draws wanted";
-    return 0;
-}
+using battle_fixture::everyFrame;
 
 // The draw of an enemy with `blocks` blocks: 0 the plain attack, n block n.
 bool choiceIs(int32_t blocks, int32_t choice)
@@ -72,30 +55,14 @@ int32_t rollFrom(int32_t strength)
 
 const std::string THORNS = "thorns\nattack 1\nThorn Storm\naquiretarget\nhurtthis\nend\nend thorns\n";
 
-class EnemyBlocksTest : public ScriptTest {
+class EnemyBlocksTest : public BattleScreenFixture<ScriptTest> {
   protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        openScreen();
-        useTestPalette();
-        setFrameRate(60);
-        useCodedFont();
-        writeSheet("data/back2x.bmp", 60);
-        backSheet = loadImage("data/back2x.bmp");
-        rememberedPvPVarX = rememberedPvPVarY = 1;  // the first view update takes the whole screen
-        updateVisibleRange();
-        fixtureObserver = platform.frameObserver;
-        platform.frameObserver = watchedFrame;
-        everyFrame = nullptr;
+        BattleScreenFixture::SetUp();
+        openBattleScreen(true);
         const char* names[] = {"", "Ana", "Bo", "Cy"};
         for (int m = 1; m <= 3; ++m) placeMember(m, names[m], 2 * m, 5);
-    }
-
-    void TearDown() override
-    {
-        everyFrame = nullptr;
-        ScriptTest::TearDown();
     }
 
     // Member m on objects row m, present, 50 hit points, defence 0.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "battle/battle_commands.hpp"
+#include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "battle/formulas.hpp"
 #include "core/files.hpp"
@@ -26,25 +27,7 @@ namespace {
 constexpr uint32_t WHITE = 0xFCFCFC;  // colour 31 of the test palette
 constexpr uint32_t GREEN = 0x00A800;  // colour 2
 
-FrameObserver fixtureObserver = nullptr;
-std::function<void()> everyFrame;
-
-void watchedFrame(long long frame)
-{
-    fixtureObserver(frame);
-    if (everyFrame) everyFrame();
-}
-
-// The first seed from 1 on after which the draws satisfy `wanted`.
-int32_t seedWhere(const std::function<bool()>& wanted)
-{
-    for (int32_t seed = 1; seed <= 4000000; ++seed) {
-        seedRandom(seed);
-        if (wanted()) return seed;
-    }
-    ADD_FAILURE() << "no seed gives the draws wanted";
-    return 0;
-}
+using battle_fixture::everyFrame;
 
 int32_t rollFrom(int32_t strength)
 {
@@ -68,31 +51,15 @@ int32_t seedForEnemyRoll(int32_t strength, int32_t roll)
     });
 }
 
-class FormulasTest : public GameTest {
+class FormulasTest : public BattleScreenFixture<GameTest> {
   protected:
     void SetUp() override
     {
-        GameTest::SetUp();
-        openScreen();
-        useTestPalette();
-        setFrameRate(60);
-        useCodedFont();
-        writeSheet("data/back2x.bmp", 60);
-        backSheet = loadImage("data/back2x.bmp");
-        rememberedPvPVarX = rememberedPvPVarY = 1;  // the view update takes the whole screen
-        updateVisibleRange();
-        fixtureObserver = platform.frameObserver;
-        platform.frameObserver = watchedFrame;
-        everyFrame = nullptr;
+        BattleScreenFixture::SetUp();
+        openBattleScreen(true);
         const char* names[] = {"", "Ana", "Bo", "Cy"};
         for (int m = 1; m <= 3; ++m) placeMember(m, names[m], 2 * m, 5);
         for (int e = 1; e <= 3; ++e) placeEnemy(e, 2 + 3 * e, 1);
-    }
-
-    void TearDown() override
-    {
-        everyFrame = nullptr;
-        GameTest::TearDown();
     }
 
     // The text over an objects row's figure, with the camera at 0.

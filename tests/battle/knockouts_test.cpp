@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "console/console_commands.hpp"
 #include "core/files.hpp"
@@ -26,40 +27,18 @@ constexpr int32_t NEVER = std::numeric_limits<int32_t>::max();
 constexpr uint32_t GREEN = 0x00A800;  // colour 2 of the test palette
 constexpr int32_t LOTS = 1000000;      // hit points no blow of these tests takes away
 
-FrameObserver fixtureObserver = nullptr;
-std::function<void()> everyFrame;
+using battle_fixture::everyFrame;
 
-void watchedFrame(long long frame)
-{
-    fixtureObserver(frame);
-    if (everyFrame) everyFrame();
-}
-
-class KnockoutsTest : public ScriptTest {
+class KnockoutsTest : public BattleScreenFixture<ScriptTest> {
   protected:
     void SetUp() override
     {
-        ScriptTest::SetUp();
-        openScreen();
-        useTestPalette();
-        setFrameRate(60);
-        useCodedFont();
-        writeSheet("data/back2x.bmp", 60);
-        backSheet = loadImage("data/back2x.bmp");
-        rememberedPvPVarX = rememberedPvPVarY = 1;  // the first view update takes the whole screen
-        fixtureObserver = platform.frameObserver;
-        platform.frameObserver = watchedFrame;
-        everyFrame = nullptr;
+        BattleScreenFixture::SetUp();
+        openBattleScreen(false);
         seedRandom(7);
         placeMember(1, "Ana", 2, 5);
         placeMember(2, "Bo", 4, 5);
         placeMember(3, "Cy", 6, 5);
-    }
-
-    void TearDown() override
-    {
-        everyFrame = nullptr;
-        ScriptTest::TearDown();
     }
 
     // Member m stands on objects row m with sprite 10 + m.
