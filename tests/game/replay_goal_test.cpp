@@ -15,6 +15,7 @@
 #include "content/content_reading.hpp"
 #include "core/state.hpp"
 #include "game/replay.hpp"
+#include "game/replay_refusals.hpp"
 #include "menu/save_file.hpp"
 #include "script/flags.hpp"
 #include "support/game_fixture.hpp"
@@ -122,15 +123,9 @@ TEST_F(ReplayGoalTest, AWalkToTheCellBelowAWallEndsWhereTheWallStopsTheHero)
     EXPECT_EQ(pixelY(objects[PLAYER_ROW]), 6 * 40 + 2);
 }
 
-struct FailingSteps {
-    const char* name;
-    const char* steps;
-    const char* message;
-};
-
 TEST_F(ReplayGoalTest, AStepThatCannotReachItsGoalEndsTheReplayWithCodeFourAndSaysWhy)
 {
-    const FailingSteps cases[] = {
+    const StepCase cases[] = {
         // Column 0 is the village's wall of trees.
         {"no path", "wait until idle\ngo 0 12\n",
          "goal.rec: line 4: go 0 12: the hero at (14, 13) on map 1 has no path to (0, 12)"},
@@ -144,7 +139,7 @@ TEST_F(ReplayGoalTest, AStepThatCannotReachItsGoalEndsTheReplayWithCodeFourAndSa
          "goal.rec: line 4: wait 500: not done by the end frame 400"},
         {"a trigger", "wait until idle\nreach 50\n", "goal.rec: line 4: reach 50: object 50 at (28, 2) cannot be touched"},
     };
-    for (const FailingSteps& c : cases) {
+    for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
         writeFile("goal.rec", std::string("oath replay 2\nseed 3\n") + c.steps);
         const OathRun run = runOath("--replay goal.rec --final final.sav");
@@ -156,7 +151,7 @@ TEST_F(ReplayGoalTest, AStepThatCannotReachItsGoalEndsTheReplayWithCodeFourAndSa
 
 TEST_F(ReplayGoalTest, StepsThatAreNotTheFormatsAreRefusedWithTheirLine)
 {
-    const FailingSteps cases[] = {
+    const StepCase cases[] = {
         {"unknown word", "jump 3\n", "line 3: a frame number"},
         {"go without its cell", "go 3\n", "line 3: \"go\" needs a cell: two numbers from 0 to 170"},
         {"go off the grid", "go 3 171\n", "line 3: \"go\" needs a cell"},
@@ -173,16 +168,7 @@ TEST_F(ReplayGoalTest, StepsThatAreNotTheFormatsAreRefusedWithTheirLine)
         {"shot without a file", "shot\n", "line 3: \"shot\" needs a file name"},
         {"a code with a letter", "12 key down 1x\n", "line 3: unknown key \"1x\""},
     };
-    for (const FailingSteps& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeFile("bad.rec", std::string("oath replay 2\nseed 3\n") + c.steps);
-        ReplayOptions options;
-        options.inputPath = "bad.rec";
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(replayGame(options), 2);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(c.message), std::string::npos) << said;
-    }
+    expectStepsRefused(cases);
 }
 
 struct TypedLine {

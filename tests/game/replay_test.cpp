@@ -21,6 +21,7 @@
 #include "content/content_reading.hpp"
 #include "core/state.hpp"
 #include "game/replay.hpp"
+#include "game/replay_refusals.hpp"
 #include "menu/save_file.hpp"
 #include "script/flags.hpp"
 #include "support/game_fixture.hpp"
@@ -255,13 +256,7 @@ TEST_F(ReplayTest, FilesThatAreNoRecordingAreRefusedWithTheirLine)
     };
     for (const BadRecording& c : cases) {
         SCOPED_TRACE(c.text);
-        writeFile("bad.rec", c.text);
-        ReplayOptions options;
-        options.inputPath = "bad.rec";
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(replayGame(options), 2);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_NE(said.find(c.message), std::string::npos) << said;
+        expectReplayRefused(c.text, c.message);
     }
     ReplayOptions missing;
     missing.inputPath = "nothing.rec";

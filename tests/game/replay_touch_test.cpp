@@ -15,6 +15,7 @@
 #include "content/content_reading.hpp"
 #include "core/state.hpp"
 #include "game/replay.hpp"
+#include "game/replay_refusals.hpp"
 #include "menu/save_file.hpp"
 #include "script/flags.hpp"
 #include "support/game_fixture.hpp"
@@ -204,15 +205,9 @@ TEST_F(ReplayTouchTest, ADoorThatTakesTheHeroAwayEndsTheStepAndNamesTheSidesNotT
         << run.out;
 }
 
-struct FailingTouch {
-    const char* name;
-    const char* steps;
-    const char* message;
-};
-
 TEST_F(ReplayTouchTest, AnObjectNobodyCanWalkIntoFailsTheStepWithCodeFour)
 {
-    const FailingTouch cases[] = {
+    const StepCase cases[] = {
         {"no side", "touch 30 from every side\n",
          "oath: touch.rec: line 3: touch 30 from every side: no way to touch it from any side\n"},
         {"reach from a side", "reach 30 from below\n",
@@ -221,7 +216,7 @@ TEST_F(ReplayTouchTest, AnObjectNobodyCanWalkIntoFailsTheStepWithCodeFour)
         {"an empty row", "touch 60 from every side\n",
          "line 3: touch 60 from every side: object 60 at (0, 0) cannot be touched"},
     };
-    for (const FailingTouch& c : cases) {
+    for (const StepCase& c : cases) {
         SCOPED_TRACE(c.name);
         const TouchRun run = replay(c.steps);
         EXPECT_EQ(run.exitCode, 4) << run.said;
@@ -235,7 +230,7 @@ TEST_F(ReplayTouchTest, AnObjectNobodyCanWalkIntoFailsTheStepWithCodeFour)
 
 TEST_F(ReplayTouchTest, ASideThatIsNotOneOfTheFourIsRefusedWithItsLine)
 {
-    const FailingTouch cases[] = {
+    const StepCase cases[] = {
         {"reach from the north", "reach 11 from north\n", "line 3: \"from\" needs a side: left, right, above or below"},
         {"reach from nothing", "reach 11 from\n", "line 3: \"from\" needs a side"},
         {"reach from two sides", "reach 11 from left right\n", "line 3: unexpected \"right\""},
@@ -244,16 +239,7 @@ TEST_F(ReplayTouchTest, ASideThatIsNotOneOfTheFourIsRefusedWithItsLine)
         {"touch without a row", "touch door from every side\n", "line 3: \"touch\" needs an object row from -100"},
         {"touch within nothing", "touch 11 from every side within 0\n", "line 3: \"within\" needs a number of frames"},
     };
-    for (const FailingTouch& c : cases) {
-        SCOPED_TRACE(c.name);
-        writeFile("bad.rec", std::string("oath replay 2\nseed 3\n") + c.steps);
-        ReplayOptions options;
-        options.inputPath = "bad.rec";
-        testing::internal::CaptureStderr();
-        EXPECT_EQ(replayGame(options), 2);
-        const std::string said = testing::internal::GetCapturedStderr();
-        EXPECT_TRUE(has(said, c.message)) << said;
-    }
+    expectStepsRefused(cases);
 }
 
 }  // namespace
