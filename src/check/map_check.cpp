@@ -166,6 +166,8 @@ long long pixelOf(int32_t cell, int32_t offset)
 struct Stop {
     long long edge, gap;
     bool touched;
+    long long x, y;   // where he stands
+    int32_t stopper;  // what stopped his step: 1 to 4 the map, 5 another object (contactObject's row)
 };
 
 std::string pixels(long long count)
@@ -184,7 +186,7 @@ std::string pixels(long long count)
 // the parity of a pixel position, and flush also serves a hero a script puts down on the other),
 // held back where the arrow opposite would lose the object, down to that least shift; when even
 // that is too far, no one place serves both sides and each needs an object of its own.
-void checkStraightWalks(const std::vector<Position>& reached, int32_t row, const std::string& reported,
+void checkStraightWalks(const std::vector<Position>& reached, int32_t row, bool solid, const std::string& reported,
                         int32_t line, CheckFindings& findings)
 {
     const WorldObject& door = objects[row];
@@ -206,12 +208,30 @@ void checkStraightWalks(const std::vector<Position>& reached, int32_t row, const
             placePlayer(from);
             moveWithCollision(PLAYER_ROW, ARROWS[a].dx, ARROWS[a].dy);
             if (blockedDirection == 0) continue;
-            stops[a].push_back({edge, gap, contactObject == row});
+            stops[a].push_back({edge, gap, contactObject == row, x, y, blockedDirection == 5 ? contactObject : 0});
         }
     }
     placePlayer(start);
 
     for (int a = 0; a < 4; ++a) {
+        // Flush against the object, or one pixel off, but off its line across the walk: the map or
+        // a neighbour stops him first (the game takes the first thing that blocks a step), and
+        // space does nothing although he stands against it.
+        for (const Stop& s : stops[a]) {
+            if (s.touched || s.gap < 0 || s.gap >= 2) continue;
+            const bool vertical = ARROWS[a].dy != 0;
+            const long long off = vertical ? s.x - doorX : s.y - doorY;
+            const std::string side = vertical ? (off < 0 ? " to its left" : " to its right") : (off < 0 ? " above its line" : " below its line");
+            addError(findings, reported, line,
+                     "object " + formatInt(row) + " at (" + formatInt(door.cellX) + ", " + formatInt(door.cellY) +
+                         "): a player walking " + ARROWS[a].name + " into it " + pixels(std::llabs(off)) + side +
+                         " is stopped against it by " +
+                         (s.stopper != 0 ? "object " + formatInt(s.stopper) : std::string("the map")) +
+                         " and space does nothing; clear the tiles beside it or move it");
+            break;
+        }
+        // A person or thing shows where it stands: a player stopped short of it sees what stops him.
+        if (solid) continue;
         long long farthest = 0;
         bool fails = false;
         for (const Stop& s : stops[a])
@@ -443,6 +463,7 @@ void checkReachability(int32_t map, const std::string& reported,
     std::vector<WorldObject> saved(objects.begin() + (FIRST_FILE_OBJECT - objects.first),
                                    objects.begin() + (LAST_FILE_OBJECT - objects.first) + 1);
     std::vector<int32_t> triggers, touches;
+    std::vector<std::pair<int32_t, int32_t>> answering;  // row and sprite
     for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) {
         WorldObject& o = objects[i];
         if (i == PLAYER_ROW) continue;
@@ -451,8 +472,12 @@ void checkReachability(int32_t map, const std::string& reported,
             o.sprite = 0;
         } else if (o.sprite == SPRITE_TOUCH) {
             touches.push_back(i);
-        } else if ((o.motion != 0 && o.motion != MOTION_BLINK) || script.movedRows.count(i)) {
-            o.sprite = 0;
+        } else {
+            // A still person or thing that answers space (a script may move it or change its
+            // look later: it is checked where the file puts it).
+            if (o.sprite != 0 && o.scriptEntry != 0 && (o.motion == 0 || o.motion == MOTION_BLINK))
+                answering.push_back({i, o.sprite});
+            if ((o.motion != 0 && o.motion != MOTION_BLINK) || script.movedRows.count(i)) o.sprite = 0;
         }
     }
     party[1].objectRow = PLAYER_ROW;
@@ -479,7 +504,15 @@ void checkReachability(int32_t map, const std::string& reported,
         if (!contacted.count(row))
             addError(findings, reported, lines[row - FIRST_FILE_OBJECT].field[1],
                      "touch object " + formatInt(row) + " can never be reached by the player: space never runs its entry");
-        checkStraightWalks(reached, row, reported, lines[row - FIRST_FILE_OBJECT].field[1], findings);
+        checkStraightWalks(reached, row, false, reported, lines[row - FIRST_FILE_OBJECT].field[1], findings);
+    }
+    // A still person or thing that answers space must answer a player who walks into it.
+    for (const auto& [row, sprite] : answering) {
+        if (!complete) continue;
+        const int32_t searched = objects[row].sprite;
+        objects[row].sprite = sprite;
+        checkStraightWalks(reached, row, true, reported, lines[row - FIRST_FILE_OBJECT].field[1], findings);
+        objects[row].sprite = searched;
     }
     for (int32_t row : triggers) {
         objects[row].sprite = SPRITE_TRIGGER;

@@ -290,6 +290,14 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
          "touch object 11 at (3, 2): a player walking left into it stops 2 pixels short and space does nothing; "
          "move it 1 pixel toward him with ox=1",
          {{"maps/one.objects", withSource(11, {3, 2, 50, 0, 2, 5})}}},
+        // A person or thing that answers space must answer a player who walks into it a little off
+        // its line: a lone wall tile beside it stops him first, flush against it.
+        {"person below a lone wall tile", "maps/one.obf", withObject(12, {3, 3, 2, 0, 0, 5}), "maps/one.objects", 6,
+         true, "object 12 at (3, 3): a player walking right into it 2 pixels above its line is stopped against it by "
+               "the map and space does nothing; clear the tiles beside it or move it",
+         {{"maps/one.objects", withSource(12, {3, 3, 2, 0, 0, 5})}}},
+        {"person in the open", "maps/one.obf", withObject(12, {4, 5, 2, 0, 0, 5}), nullptr, 0, false, nullptr,
+         {{"maps/one.objects", withSource(12, {4, 5, 2, 0, 0, 5})}}},
         {"map smaller than the screen", "maps/one.txt", tileFile(8, false, 12), "maps/one.txt", 1, false,
          "map 1 is 12 x 8 tiles, smaller than the 640 x 480 screen: its bottom right corner sits in the screen's, "
          "with strips above row 1 and left of column 0 that are not part of the map; 16 x 12 tiles (lastcol 15, "
