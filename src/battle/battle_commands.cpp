@@ -262,26 +262,45 @@ void drawMagicList(int32_t m, int32_t sel)
     }
 }
 
+// The row holding an item next after (step 1) or before (step -1) row from; from itself when
+// there is none.
+int32_t nextItemRow(int32_t from, int32_t step)
+{
+    for (int32_t i = from + step; i >= 0 && i <= LAST_ITEM_ROW; i += step)
+        if (!isFreeItemRow(i)) return i;
+    return from;
+}
+
 int32_t itemMenu()
 {
-    int32_t sel = 0;
+    // "hideemptyitems, 1": the list holds only the rows with an item, and opens on the first, so
+    // that the chosen line always shows a name; a free row would otherwise be chosen unseen and
+    // space on it would end the member's turn with nothing used.
+    const bool onlyItems = emptyItemsHidden;
+    int32_t sel = onlyItems && isFreeItemRow(0) ? nextItemRow(0, 1) : 0;
     for (;;) {
         const int32_t k = readMenuKey();
         if (k == TEXT_ESCAPE || k == TEXT_SPACE || k == TEXT_UP || k == TEXT_DOWN)
             playEventSound(k == TEXT_ESCAPE ? EVENT_CANCEL : k == TEXT_SPACE ? EVENT_CONFIRM : EVENT_CURSOR);
         if (k == TEXT_ESCAPE) return 1;
-        if (k == TEXT_UP && sel > 0) --sel;
-        if (k == TEXT_DOWN && sel < LAST_ITEM_ROW) ++sel;
+        if (k == TEXT_UP) sel = onlyItems ? nextItemRow(sel, -1) : sel > 0 ? sel - 1 : sel;
+        if (k == TEXT_DOWN) sel = onlyItems ? nextItemRow(sel, 1) : sel < LAST_ITEM_ROW ? sel + 1 : sel;
         if (k == TEXT_SPACE && pressMayAct(KEY_SPACE)) {
             // Space ends the menu whether or not the row holds an item.
             if (!isFreeItemRow(sel)) useItem(sel);
             return 0;
         }
-        // The chosen row is the top line, with the next five rows of the table under it.
+        // The chosen row is the top line, with the next five rows of the table (of the rows with
+        // an item, with the line) under it.
         redrawScene();
         drawDialoguePanel();
-        for (int32_t i = sel; i <= sel + 5 && i <= LAST_ITEM_ROW; ++i)
-            showTextRow(13 + (i - sel), fixedTextValue(items[i].name), i == sel ? CHOICE_COLOUR : LIST_COLOUR);
+        int32_t i = sel;
+        for (int32_t line = 0; line <= 5 && i <= LAST_ITEM_ROW; ++line) {
+            showTextRow(13 + line, fixedTextValue(items[i].name), i == sel ? CHOICE_COLOUR : LIST_COLOUR);
+            const int32_t next = onlyItems ? nextItemRow(i, 1) : i + 1;
+            if (next == i) break;
+            i = next;
+        }
         presentFrame();
     }
 }

@@ -429,6 +429,48 @@ TEST_F(BattleCommandsTest, ItemMenuShowsTheChoiceOnTopAndTheNextRowsUnderIt)
     }
 }
 
+// With "hideemptyitems, 1" the list opens on the first row with an item and passes over free
+// rows: a used-up potion in row 0 no longer hides the choice, nor ends the turn with nothing used.
+TEST_F(BattleCommandsTest, ItemMenuWithEmptyItemsHiddenChoosesOnlyRowsWithAnItem)
+{
+    for (int row = 0; row <= 30; ++row) setFixedText(items[row].name, "");
+    const std::pair<int, const char*> held[] = {{2, "tonic"}, {5, "potion"}, {6, "salts"}};
+    for (const auto& [row, name] : held) {
+        setFixedText(items[row].name, name);
+        items[row].kind = 1;
+        items[row].count = 3;
+    }
+    emptyItemsHidden = true;
+    struct Case {
+        std::vector<int> keys;
+        int32_t used;
+        std::vector<std::string> shown;  // text rows 13 on, the first in the choice's colour
+    };
+    const Case cases[] = {
+        {{}, 2, {"TONIC", "POTION", "SALTS", ""}},
+        {{KEY_DOWN}, 5, {"POTION", "SALTS", ""}},
+        {{KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}, 6, {"SALTS", ""}},
+        {{KEY_DOWN, KEY_DOWN, KEY_UP, KEY_UP, KEY_UP}, 2, {"TONIC", "POTION", "SALTS", ""}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        runUntilAfterKeys(c.keys, [] { itemMenu(); });
+        for (size_t line = 0; line < c.shown.size(); ++line)
+            EXPECT_EQ(screenTextAt(textRowY(13 + static_cast<int>(line)), 0, 20, line == 0 ? GREEN : WHITE), c.shown[line])
+                << "text row " << 13 + line;
+        for (const auto& [row, name] : held) items[row].count = 3;
+        party[1].hp = 10;
+        party[1].maxHp = 500;
+        std::vector<int> keys = c.keys;
+        keys.push_back(KEY_SPACE);  // the row
+        keys.push_back(KEY_SPACE);  // member 1
+        tapKeys(keys);
+        EXPECT_EQ(runWithin(2 * static_cast<long long>(keys.size()) + 4, itemMenu), 0);
+        for (const auto& [row, name] : held) EXPECT_EQ(items[row].count, row == c.used ? 2 : 3) << name;
+    }
+    emptyItemsHidden = false;
+}
+
 TEST_F(BattleCommandsTest, DefendHealsFifteenPercentOfTheMaximumAndShowsTheAmount)
 {
     struct Case {
