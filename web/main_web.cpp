@@ -18,7 +18,7 @@ void reportPass(long long frame)
 }  // namespace
 
 // What valeState reads: the map shown, the hero's cell, the battles running, the first member's
-// experience and the pictures shown so far. Any other number reads 0.
+// experience, the pictures shown so far and the title menus open. Any other number reads 0.
 extern "C" EMSCRIPTEN_KEEPALIVE double valeState(int what)
 {
     switch (what) {
@@ -28,6 +28,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE double valeState(int what)
     case 3: return battlesRunning;
     case 4: return party[1].experience;
     case 5: return static_cast<double>(platform.framesPresented);
+    case 6: return titleMenusOpen;
     default: return 0;
     }
 }

@@ -8,6 +8,9 @@ var Module = (function () {
   var startButton = document.getElementById('start');
   var endedNote = document.getElementById('ended');
   var stage = document.getElementById('stage');
+  // The game reads the picture back often (its pixels and half-transparent panels): a canvas
+  // kept in memory answers at once. The first request of a context decides its kind.
+  canvas.getContext('2d', { willReadFrequently: true });
   var SAVE_FOLDER = '/save';
 
   // ---- The picture, in whole steps ----------------------------------------------------------
@@ -95,6 +98,8 @@ var Module = (function () {
     valeStarted: false,
     valeEndCode: null,
     valeFirstFrame: null,
+    valeCaptureAt: -1,
+    valeCaptured: null,
     valeSync: sync,
     valeMeasures: measures,
     valeResetMeasures: resetMeasures,
@@ -107,10 +112,12 @@ var Module = (function () {
       if (measure.works.length > 20000) measure.works.splice(0, 10000);
       measure.work = 0;
       measure.passes++;
-      // The first picture, as the game presented it, for comparing with the desktop game's.
-      if (frame === 1) {
-        var context = canvas.getContext('2d');
-        module.valeFirstFrame = Array.from(context.getImageData(0, 0, canvas.width, canvas.height).data);
+      // The first picture as the game presented it, and one more when asked (valeCaptureAt), for
+      // comparing with the desktop game's.
+      if (frame === 1 || frame === module.valeCaptureAt) {
+        var pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        if (frame === 1) module.valeFirstFrame = pixels;
+        if (frame === module.valeCaptureAt) module.valeCaptured = pixels;
       }
     },
     valeWaits: function (starting) {

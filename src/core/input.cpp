@@ -9,6 +9,7 @@
 #include "core/state.hpp"
 #include "platform/clock.hpp"
 #include "platform/events.hpp"
+#include "platform/host.hpp"
 
 namespace {
 
@@ -30,7 +31,7 @@ bool takePlayerKey(const SDL_Event& event)
     const bool enter = key == KEY_RETURN || key == KEY_KEYPAD_ENTER;
     if (enter && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0) {
         SDL_Surface* window = platform.windowSurface ? platform.windowSurface : screenSurface;
-        if (window) SDL_WM_ToggleFullScreen(window);  // drivers that cannot do it leave the window as it is
+        if (window) toggleFullscreen(window);
         return true;
     }
     return false;

@@ -44,6 +44,8 @@ double seedSeconds()
     return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+void toggleFullscreen(SDL_Surface*) {}
+
 int32_t windowScaleFor(int32_t)
 {
     return 1;
@@ -65,6 +67,11 @@ void hostGameEnded(int) {}
 double seedSeconds()
 {
     return secondsNow();
+}
+
+void toggleFullscreen(SDL_Surface* window)
+{
+    SDL_WM_ToggleFullScreen(window);  // drivers that cannot do it leave the window as it is
 }
 
 int32_t windowScaleFor(int32_t asked)

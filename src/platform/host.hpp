@@ -3,6 +3,8 @@
 // and who enlarges the picture. Natively each does what the desktop game always did.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 
 // Waits ms milliseconds of real time (the real clock's side of platformDelay).
@@ -25,6 +27,10 @@ void hostGameEnded(int code);
 // Seconds of a clock that differs from one start to the next, for the random seed. Natively the
 // game's own clock (secondsNow); in a page, whose clock starts at 0 with the page, the wall clock.
 double seedSeconds();
+
+// Alt+Enter: the window switches between a window and fullscreen where the video driver can. A
+// page does nothing: its picture keeps its size, and the browser has its own fullscreen key.
+void toggleFullscreen(SDL_Surface* window);
 
 // The window scale to use for the one config.cfg asks for: natively the same; a page shows the
 // picture at 1 and its canvas is scaled by the page itself.

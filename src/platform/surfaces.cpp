@@ -111,6 +111,47 @@ uint8_t surfaceAlpha(const SDL_Surface* surface)
         surface));
 }
 
+bool screenPixelsOutside(const SDL_Surface*)
+{
+    return true;  // every surface of this layer is a canvas of the page
+}
+
+bool halfAlphaLayer(const SDL_Surface* layer)
+{
+    return surfaceAlpha(layer) == 128;  // no surface keeps a key here, and none is encoded
+}
+
+bool blendHalfOutside(SDL_Surface* screen, SDL_Surface* layer, int sx, int sy, int dx, int dy, int w, int h,
+                      bool rowsAlike)
+{
+    // Only the region is read back from the canvases and written again; a canvas's own blend at alpha
+    // 128 rounds otherwise than the desktop game.
+    EM_ASM(
+        {
+            var screen = SDL.surfaces[$0];
+            var layer = SDL.surfaces[$1];
+            var w = $6;
+            var h = $7;
+            var alike = $8;
+            var to = screen.ctx.getImageData($4, $5, w, h);
+            var d = new Uint32Array(to.data.buffer);
+            var s = new Uint32Array(layer.ctx.getImageData($2, $3, w, alike ? 1 : h).data.buffer);
+            // Four bytes at once: each byte's half, rounded down, of the sum; alpha stays 255.
+            for (var y = 0; y < h; ++y) {
+                var i = y * w;
+                var j = alike ? 0 : i;
+                for (var x = 0; x < w; ++x, ++i, ++j) {
+                    var a = s[j];
+                    var b = d[i];
+                    d[i] = ((((a & 0xFEFEFEFE) >>> 1) + ((b & 0xFEFEFEFE) >>> 1) + (a & b & 0x01010101)) | 0xFF000000) >>> 0;
+                }
+            }
+            screen.ctx.putImageData(to, $4, $5);
+        },
+        screen, layer, sx, sy, dx, dy, w, h, rowsAlike);
+    return true;
+}
+
 bool writeBmpTo(SDL_Surface*, FILE* file)
 {
     std::fclose(file);
@@ -156,6 +197,21 @@ uint32_t surfaceColourKey(const SDL_Surface* surface)
 uint8_t surfaceAlpha(const SDL_Surface* surface)
 {
     return surface->format->alpha;
+}
+
+bool screenPixelsOutside(const SDL_Surface*)
+{
+    return false;
+}
+
+bool halfAlphaLayer(const SDL_Surface* layer)
+{
+    return (layer->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) == SDL_SRCALPHA && layer->format->alpha == 128;
+}
+
+bool blendHalfOutside(SDL_Surface*, SDL_Surface*, int, int, int, int, int, int, bool)
+{
+    return false;
 }
 
 bool writeBmpTo(SDL_Surface* surface, FILE* file)

@@ -33,6 +33,21 @@ uint32_t surfaceColourKey(const SDL_Surface* surface);
 // The alpha the whole surface is blitted with (SDL_SetAlpha), 255 when none was set.
 uint8_t surfaceAlpha(const SDL_Surface* surface);
 
+// True where the screen's pixels live outside the game's memory (a page's canvas), so that a
+// layer is blended onto them by blendHalfOutside rather than on locked pixels; false natively.
+bool screenPixelsOutside(const SDL_Surface* screen);
+
+// True for a layer blitted whole at alpha 128, with no colour key and no run-length encoding.
+bool halfAlphaLayer(const SDL_Surface* layer);
+
+// Blends the w x h pixels of the layer from (sx, sy) at half onto the screen's pixels at
+// (dx, dy), where screenPixelsOutside: each colour byte becomes the half of the sum of both,
+// rounded down, the bytes the desktop game's blend makes; the screen stays opaque. The region
+// lies within both surfaces; a layer whose rows are all alike is read from its row sy only.
+// False where the pixels are in memory (natively): nothing is done.
+bool blendHalfOutside(SDL_Surface* screen, SDL_Surface* layer, int sx, int sy, int dx, int dy, int w, int h,
+                      bool rowsAlike);
+
 // Writes the surface as a BMP file into `file`, which it closes in any case. False when nothing
 // or not all was written: the browser's SDL layer writes no BMP.
 bool writeBmpTo(SDL_Surface* surface, FILE* file);

@@ -230,13 +230,14 @@ bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y, bool rowsAlike)
 {
     if (referenceDrawing) return false;
     const SDL_PixelFormat* f = screenSurface->format;
-    if (!directFormat(f) || !sameFormat(f, layer->format)) return false;
+    // Where the screen's pixels are not in memory, the platform makes the same bytes where they are.
+    const bool outside = screenPixelsOutside(screenSurface);
+    if (!outside && (!directFormat(f) || !sameFormat(f, layer->format))) return false;
     const bool wide = f->BytesPerPixel == 4;
-    if (wide ? (f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF)
-             : (f->Rmask != 0xF800 || f->Gmask != 0x7E0 || f->Bmask != 0x1F))
+    if (!outside && (wide ? (f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF)
+                          : (f->Rmask != 0xF800 || f->Gmask != 0x7E0 || f->Bmask != 0x1F)))
         return false;
-    if ((layer->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA || surfaceAlpha(layer) != 128)
-        return false;
+    if (!halfAlphaLayer(layer)) return false;
 
     // The clipping of SDL's blit of the whole layer with its top left corner at (x, y).
     int32_t w = layer->w, h = layer->h, sx = 0, sy = 0, dx = x, dy = y;
@@ -254,6 +255,7 @@ bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y, bool rowsAlike)
     }
     if (dy + h - clip.y - clip.h > 0) h -= dy + h - clip.y - clip.h;
     if (w <= 0 || h <= 0) return true;
+    if (outside) return blendHalfOutside(screenSurface, layer, sx, sy, dx, dy, w, h, rowsAlike);
 
     if (SDL_MUSTLOCK(screenSurface) && SDL_LockSurface(screenSurface) != 0) return false;
     if (SDL_MUSTLOCK(layer) && SDL_LockSurface(layer) != 0) {

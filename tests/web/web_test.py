@@ -32,8 +32,10 @@ import websockets
 
 SAVE_SIZE = 130942
 HERO_EXPERIENCE_AT = 23          # member 1's experience, a little-endian double
-STATE_MAP, STATE_X, STATE_Y, STATE_BATTLES, STATE_EXPERIENCE, STATE_FRAMES = range(6)
+STATE_MAP, STATE_X, STATE_Y, STATE_BATTLES, STATE_EXPERIENCE, STATE_FRAMES, STATE_TITLE_MENUS = range(7)
+TITLE_MENU_SETTLED = 30        # pictures after the title menu opens: it stands still by then
 LIMIT = 240                      # seconds for any one wait; a loaded machine is slow, never this slow
+MEASURED_PASSES = 600           # passes of the battle measured: about six seconds
 SLIME_EXPERIENCE = 4             # (attack 6 + defence 2) >> 1
 
 KEYS = {  # DOM key code, code, key
@@ -73,18 +75,36 @@ def read_bmp_rgb(path):
     return width, abs(height), rows
 
 
-def native_first_picture(oath, game, work):
-    """The desktop game's first picture: a replay of no keys that ends at frame 1."""
-    replay = os.path.join(work, 'first.replay')
-    shot = os.path.join(work, 'native-first.bmp')
+def native_pictures(oath, game, work):
+    """The desktop game's first picture and its title menu, from a replay of no keys."""
+    replay = os.path.join(work, 'title.replay')
+    first = os.path.join(work, 'native-first.bmp')
+    menu = os.path.join(work, 'native-title-menu.bmp')
     with open(replay, 'w') as f:
-        f.write('oath replay 2\nseed 1\nend 1\n')
+        f.write(f'oath replay 2\nseed 1\nwait until title within 3000\nwait {TITLE_MENU_SETTLED}\nshot {menu}\n')
     env = dict(os.environ, ASAN_OPTIONS='detect_leaks=0')
-    run = subprocess.run([oath, '--replay', replay, '--shot', '1', shot], cwd=game, env=env,
+    run = subprocess.run([oath, '--replay', replay, '--shot', '1', first], cwd=game, env=env,
                          capture_output=True, text=True, timeout=LIMIT)
-    if run.returncode != 0 or not os.path.exists(shot):
+    if run.returncode != 0 or not os.path.exists(first) or not os.path.exists(menu):
         fail(f'the native replay failed ({run.returncode}): {run.stderr.strip()}')
-    return read_bmp_rgb(shot)
+    return read_bmp_rgb(first), read_bmp_rgb(menu)
+
+
+def same_picture(rgba, native, what):
+    """Fails unless the page's RGBA pixels show the native picture exactly."""
+    width, height, rows = native
+    differ = 0
+    first_difference = None
+    for y in range(height):
+        web_row = rgba[y * width * 4:(y + 1) * width * 4]
+        for x in range(width):
+            if web_row[x * 4:x * 4 + 3] != rows[y][x * 3:x * 3 + 3]:
+                differ += 1
+                if first_difference is None:
+                    first_difference = (x, y, tuple(web_row[x * 4:x * 4 + 3]), tuple(rows[y][x * 3:x * 3 + 3]))
+    if differ:
+        fail(f'{what} differs from the desktop game\'s in {differ} pixels; the first at (x, y, page, desktop) = {first_difference}')
+    print(f'ok: {what} equals the desktop game\'s ({width} x {height}), pixel for pixel')
 
 
 class QuietHandler(http.server.SimpleHTTPRequestHandler):
@@ -204,6 +224,13 @@ class Page:
             return btoa(s); }})()''')
 
 
+# The RGBA bytes of a picture the page kept, in base64.
+PIXELS = '''(function (d) {
+    var s = "";
+    for (var i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.subarray(i, i + 8192));
+    return btoa(s); })(%s)'''
+
+
 async def play(url, devtools_port, native):
     times = {}
     targets = json.load(urllib.request.urlopen(f'http://127.0.0.1:{devtools_port}/json/list', timeout=LIMIT))
@@ -217,27 +244,17 @@ async def play(url, devtools_port, native):
         await page.open_and_start(url)
         times['load and first picture'] = time.monotonic() - began
 
-        # The first picture, pixel for pixel.
-        width, height, rows = native
+        # The first picture and the title menu, pixel for pixel.
+        native_first, native_menu = native
+        width, height = native_first[0], native_first[1]
         size = await page.wait('the first picture kept by the page', 'Module.valeFirstFrame && [Module.canvas.width, Module.canvas.height]')
         if size != [width, height]:
             fail(f'the page shows {size[0]} x {size[1]}, the desktop game {width} x {height}')
-        rgba = base64.b64decode(await page.js('''(function () {
-            var d = Module.valeFirstFrame, s = "";
-            for (var i = 0; i < d.length; i += 8192) s += String.fromCharCode.apply(null, d.slice(i, i + 8192));
-            return btoa(s); })()'''))
-        differ = 0
-        first_difference = None
-        for y in range(height):
-            web_row = rgba[y * width * 4:(y + 1) * width * 4]
-            for x in range(width):
-                if web_row[x * 4:x * 4 + 3] != rows[y][x * 3:x * 3 + 3]:
-                    differ += 1
-                    if first_difference is None:
-                        first_difference = (x, y, tuple(web_row[x * 4:x * 4 + 3]), tuple(rows[y][x * 3:x * 3 + 3]))
-        if differ:
-            fail(f'the first picture differs from the desktop game\'s in {differ} pixels, first at {first_difference}')
-        print(f'ok: the first picture equals the desktop game\'s ({width} x {height})')
+        same_picture(base64.b64decode(await page.js(PIXELS % 'Module.valeFirstFrame')), native_first, 'the first picture')
+        await page.wait('the title menu', f'Module._valeState({STATE_TITLE_MENUS}) > 0')
+        await page.js(f'Module.valeCaptureAt = Module._valeState({STATE_FRAMES}) + {TITLE_MENU_SETTLED}')
+        await page.wait('the title menu\'s picture', 'Module.valeCaptured !== null')
+        same_picture(base64.b64decode(await page.js(PIXELS % 'Module.valeCaptured')), native_menu, 'the title menu')
 
         # From the title card and menu into a new game: space until the hero walks at home, then
         # the right arrow held walks him.
@@ -277,13 +294,16 @@ async def play(url, devtools_port, native):
         await page.key('return', True)
         await page.wait('the battle to begin', f'Module._valeState({STATE_BATTLES}) > 0')
         await page.key('return', False)
+        # The page's measures over a stretch of the battle with no key down: the gauges fill, the
+        # slime strikes, the hero's menu waits.
         await page.js('Module.valeResetMeasures()')
+        await page.frames_pass(MEASURED_PASSES)
+        measures = await page.js('Module.valeMeasures()')
         deadline = time.monotonic() + LIMIT
         while await page.state(STATE_BATTLES) > 0:
             if time.monotonic() > deadline:
                 fail('the battle did not end')
             await page.tap('space')
-        measures = await page.js('Module.valeMeasures()')
         gained = await page.state(STATE_EXPERIENCE) - experience
         if gained != SLIME_EXPERIENCE:
             fail(f'the battle ended with {gained} experience gained, not {SLIME_EXPERIENCE}: not won')
@@ -310,6 +330,18 @@ async def play(url, devtools_port, native):
             fail('slot 3 changed when the page was loaded again')
         times['save and reload'] = time.monotonic() - began
         print(f'ok: slot 3 ({len(before)} bytes, {saved_experience:g} experience) survived a reload of the page')
+
+        # The title tune plays (as an Ogg recording); Exit on the title menu ends the game, and
+        # the page says so.
+        await page.wait('the title menu', f'Module._valeState({STATE_TITLE_MENUS}) > 0')
+        await page.wait('the title tune', 'typeof SDL === "object" && SDL.music.audio && SDL.music.audio.paused === false')
+        for _ in range(3):
+            await page.tap('down')
+        await page.key('space', True)  # no picture follows Exit: the key goes up after the end
+        await page.wait('the game to end', 'Module.valeEndCode === 0')
+        await page.key('space', False)
+        await page.wait('the note that the game has ended', '!document.getElementById("ended").hidden')
+        print('ok: the title tune played; Exit on the title menu ended the game and the page said so')
         return times, measures
 
 
@@ -334,7 +366,7 @@ def main():
     profile = tempfile.mkdtemp(prefix='vale-chromium-')
     server = browser = None
     try:
-        native = native_first_picture(oath, game, work)
+        native = native_pictures(oath, game, work)
         server, url = serve(os.path.join(web, 'site'))
         browser, port = start_chromium(profile)
         began = time.monotonic()
