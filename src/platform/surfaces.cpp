@@ -124,8 +124,10 @@ bool halfAlphaLayer(const SDL_Surface* layer)
 bool blendHalfOutside(SDL_Surface* screen, SDL_Surface* layer, int sx, int sy, int dx, int dy, int w, int h,
                       bool rowsAlike)
 {
-    // Only the region is read back from the canvases and written again; a canvas's own blend at alpha
-    // 128 rounds otherwise than the desktop game.
+    // A canvas's own blit at alpha 128 rounds otherwise than the desktop game. A layer of one
+    // colour whose components are even (the game's panels and night) is laid over at alpha 0.5
+    // as a filled rectangle, whose every byte is then the half of the sum rounded down, with no
+    // read-back; any other layer is blended on the screen's pixels read back, the region only.
     EM_ASM(
         {
             var screen = SDL.surfaces[$0];
@@ -133,9 +135,21 @@ bool blendHalfOutside(SDL_Surface* screen, SDL_Surface* layer, int sx, int sy, i
             var w = $6;
             var h = $7;
             var alike = $8;
+            var first = new Uint32Array(layer.ctx.getImageData($2, $3, w, 1).data.buffer);
+            var colour = first[0];
+            var even = (colour & 0x00010101) === 0;
+            for (var k = 1; even && k < w; ++k) even = first[k] === colour;
+            if (alike && even) {
+                var saved = screen.ctx.fillStyle;
+                screen.ctx.fillStyle = 'rgba(' + (colour & 255) + ',' + ((colour >>> 8) & 255) + ',' +
+                                       ((colour >>> 16) & 255) + ',0.5)';
+                screen.ctx.fillRect($4, $5, w, h);
+                screen.ctx.fillStyle = saved;
+                return;
+            }
             var to = screen.ctx.getImageData($4, $5, w, h);
             var d = new Uint32Array(to.data.buffer);
-            var s = new Uint32Array(layer.ctx.getImageData($2, $3, w, alike ? 1 : h).data.buffer);
+            var s = alike ? first : new Uint32Array(layer.ctx.getImageData($2, $3, w, h).data.buffer);
             // Four bytes at once: each byte's half, rounded down, of the sum; alpha stays 255.
             for (var y = 0; y < h; ++y) {
                 var i = y * w;
