@@ -2,10 +2,15 @@
 // and read it back before it calls main, once the player has clicked to start (a page may play
 // sound only after a click). The game then starts as the desktop game does without arguments.
 // Each pass is reported to the page, which measures the passes and their work; the page (and
-// its test) may read a few values of the state tables through valeState.
+// its test) may read a few values of the state tables through valeState. With `--record FILE`
+// (the page's address ending in ?record) the keys are recorded as the desktop game records them,
+// into a file of the page's memory that the page hands out, for a replay on the desktop.
 #include <emscripten.h>
 
+#include <cstring>
+
 #include "core/state.hpp"
+#include "game/replay.hpp"
 #include "game/startup.hpp"
 
 namespace {
@@ -33,8 +38,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE double valeState(int what)
     }
 }
 
-int main()
+int main(int argc, char** argv)
 {
     platform.frameObserver = reportPass;
+    if (argc == 3 && std::strcmp(argv[1], "--record") == 0) return recordGame(argv[2]);
     startGame();
 }

@@ -12,6 +12,9 @@ var Module = (function () {
   // kept in memory answers at once. The first request of a context decides its kind.
   canvas.getContext('2d', { willReadFrequently: true });
   var SAVE_FOLDER = '/save';
+  // With ?record in the address the keys are recorded for a replay by the desktop game.
+  var RECORDING = '/session.replay';
+  var recording = /[?&]record\b/.test(location.search);
 
   // ---- The picture, in whole steps ----------------------------------------------------------
   function fitPicture() {
@@ -102,6 +105,14 @@ var Module = (function () {
     valeCaptured: null,
     valeSync: sync,
     valeMeasures: measures,
+    // The recording so far, closed with the frame of now when the game still runs; null without ?record.
+    valeRecording: function () {
+      if (!recording) return null;
+      var text;
+      try { text = FS.readFile(RECORDING, { encoding: 'utf8' }); } catch (e) { return null; }
+      if (!/\nend \d+\n$/.test(text)) text += 'end ' + module._valeState(5) + '\n';
+      return text;
+    },
     valeResetMeasures: resetMeasures,
     // From the game (web/main_web.cpp and src/platform/host.cpp):
     valePass: function (frame) {
@@ -148,7 +159,7 @@ var Module = (function () {
     startButton.hidden = true;
     canvas.focus();
     resetMeasures();
-    module.callMain([]);
+    module.callMain(recording ? ['--record', RECORDING] : []);
   });
   return module;
 })();

@@ -7,7 +7,9 @@ the values the page reads from the game's state tables:
   - the first picture equals the desktop game's first picture (its replay) pixel for pixel;
   - from the title menu a new game starts, and holding the right arrow walks the hero;
   - a battle, started at the developer console, is fought and won with key presses;
-  - a slot saved at the console is in the browser's storage after the page is loaded again.
+  - a slot saved at the console is in the browser's storage after the page is loaded again;
+  - the title tune plays and Exit ends the game with a note on the page;
+  - the keys the page recorded (?record) replay on the desktop game to their end.
 Every wait is on something the page shows, with generous limits; the times and the page's
 passes per second and work per pass in the battle are printed.
 
@@ -35,6 +37,7 @@ HERO_EXPERIENCE_AT = 23          # member 1's experience, a little-endian double
 STATE_MAP, STATE_X, STATE_Y, STATE_BATTLES, STATE_EXPERIENCE, STATE_FRAMES, STATE_TITLE_MENUS = range(7)
 TITLE_MENU_SETTLED = 30        # pictures after the title menu opens: it stands still by then
 LIMIT = 240                      # seconds for any one wait; a loaded machine is slow, never this slow
+STEP_PASSES = 240               # pictures a held arrow is given to move the hero one cell
 MEASURED_PASSES = 600           # passes of the battle measured: about six seconds
 SLIME_EXPERIENCE = 4             # (attack 6 + defence 2) >> 1
 
@@ -241,7 +244,7 @@ async def play(url, devtools_port, native):
         await page.call('Page.enable')
 
         began = time.monotonic()
-        await page.open_and_start(url)
+        await page.open_and_start(url + '?record')
         times['load and first picture'] = time.monotonic() - began
 
         # The first picture and the title menu, pixel for pixel.
@@ -268,12 +271,12 @@ async def play(url, devtools_port, native):
                 await page.tap('space')
                 continue
             x = await page.state(STATE_X)
+            frames = await page.state(STATE_FRAMES)
             await page.key('right', True)
-            try:
-                await page.wait('the hero to step right', f'Module._valeState({STATE_X}) > {x}', limit=3)
-                moved = True
-            except Failure:
-                pass
+            # A step takes a few dozen pictures; words still on the screen keep him standing.
+            await page.wait('the hero to step right or a while to pass',
+                            f'Module._valeState({STATE_X}) > {x} || Module._valeState({STATE_FRAMES}) > {frames + STEP_PASSES}')
+            moved = await page.state(STATE_X) > x
             await page.key('right', False)
             if not moved:
                 await page.tap('space')  # words still on the screen
@@ -319,6 +322,9 @@ async def play(url, devtools_port, native):
         await page.wait('the saves written to the browser\'s storage',
                         f'Module.valeSync.done > {syncs} && !Module.valeSync.running')
         before = base64.b64decode(await page.save_file(3))
+        recording = await page.js('Module.valeRecording()')
+        if not recording:
+            fail('the page kept no recording of its keys')
         saved_experience = struct.unpack_from('<d', before, HERO_EXPERIENCE_AT)[0]
         if saved_experience != experience + SLIME_EXPERIENCE:
             fail(f'slot 3 holds {saved_experience} experience, not the {experience + SLIME_EXPERIENCE} after the battle')
@@ -342,7 +348,25 @@ async def play(url, devtools_port, native):
         await page.key('space', False)
         await page.wait('the note that the game has ended', '!document.getElementById("ended").hidden')
         print('ok: the title tune played; Exit on the title menu ended the game and the page said so')
-        return times, measures
+        return times, measures, recording, saved_experience
+
+
+def replay_natively(oath, game, work, recording, experience):
+    """The page's recording replayed by the desktop game reaches its end; whether it also reaches
+    the page's state depends on the page having kept the game's pace, so that is only told."""
+    path = os.path.join(work, 'page-session.replay')
+    final = os.path.join(work, 'page-session-final.sav')
+    with open(path, 'w') as f:
+        f.write(recording)
+    env = dict(os.environ, ASAN_OPTIONS='detect_leaks=0')
+    run = subprocess.run([oath, '--replay', path, '--final', final], cwd=game, env=env,
+                         capture_output=True, text=True, timeout=LIMIT)
+    if run.returncode != 0:
+        fail(f'the page\'s recording did not replay on the desktop ({run.returncode}): {run.stderr.strip()}')
+    with open(final, 'rb') as f:
+        replayed = struct.unpack_from('<d', f.read(), HERO_EXPERIENCE_AT)[0]
+    same = 'the same' if replayed == experience else f'not the same ({replayed:g} against {experience:g}: the page lost pace)'
+    print(f'ok: the page\'s recording ({path}) replays on the desktop to its end; the hero\'s experience is {same}')
 
 
 def main():
@@ -370,7 +394,8 @@ def main():
         server, url = serve(os.path.join(web, 'site'))
         browser, port = start_chromium(profile)
         began = time.monotonic()
-        times, measures = asyncio.run(play(url, port, native))
+        times, measures, recording, experience = asyncio.run(play(url, port, native))
+        replay_natively(oath, game, work, recording, experience)
         print(f'web build: {build_seconds:.0f} s; browser part: {time.monotonic() - began:.0f} s')
         for name, seconds in times.items():
             print(f'  {name}: {seconds:.1f} s')
