@@ -7,6 +7,9 @@ packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev timgm6mb-soundfont
   ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+  # The web page (scripts/web.sh) and its test: the compiler, the tunes rendered to Ogg, and the
+  # browser driven over its DevTools protocol.
+  emscripten nodejs fluidsynth vorbis-tools chromium python3-websockets
 )
 
 missing=()

@@ -10,6 +10,8 @@
 #include "core/text.hpp"
 #include "core/window.hpp"
 #include "platform/clock.hpp"
+#include "platform/events.hpp"
+#include "platform/host.hpp"
 #include "platform/process.hpp"
 
 namespace {
@@ -30,7 +32,7 @@ void setFrameRate(int32_t fps)
 void endGameIfQuitRequested()
 {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
-    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0) endGameForQuitRequest();
+    if (quitRequestWaiting()) endGameForQuitRequest();
 }
 
 void endGameForQuitRequest()
@@ -72,5 +74,6 @@ void presentFrame()
         if (wait > 0) platformDelay(static_cast<uint32_t>(wait));
     } else {
         nextFrameTick = static_cast<int32_t>(platformTicks() + static_cast<uint32_t>(framePeriodMs));
+        yieldToHost();
     }
 }

@@ -8,6 +8,8 @@
 #include "core/frame.hpp"
 #include "core/state.hpp"
 #include "platform/clock.hpp"
+#include "platform/events.hpp"
+#include "platform/host.hpp"
 
 namespace {
 
@@ -21,15 +23,15 @@ void setHeld(int code, bool held)
 bool takePlayerKey(const SDL_Event& event)
 {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return false;
-    const SDLKey key = event.key.keysym.sym;
-    if (key == SDLK_F12) {
+    const int key = event.key.keysym.sym;
+    if (key == KEY_F12) {
         if (event.type == SDL_KEYDOWN) platform.screenshotRequested = true;
         return true;
     }
-    const bool enter = key == SDLK_RETURN || key == SDLK_KP_ENTER;
+    const bool enter = key == KEY_RETURN || key == KEY_KEYPAD_ENTER;
     if (enter && event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_ALT) != 0) {
         SDL_Surface* window = platform.windowSurface ? platform.windowSurface : screenSurface;
-        if (window) SDL_WM_ToggleFullScreen(window);  // drivers that cannot do it leave the window as it is
+        if (window) toggleFullscreen(window);
         return true;
     }
     return false;
@@ -78,7 +80,7 @@ void markPressFresh(int code)
 void drainEvents()
 {
     SDL_Event event;
-    while (SDL_PollEvent(&event)) {
+    while (nextEvent(event)) {
         if (takePlayerKey(event)) continue;
         if (platform.inputObserver) platform.inputObserver(event);
         switch (event.type) {

@@ -82,6 +82,8 @@ constexpr int KEY_UP = 273;
 constexpr int KEY_DOWN = 274;
 constexpr int KEY_RIGHT = 275;
 constexpr int KEY_LEFT = 276;
+constexpr int KEY_KEYPAD_ENTER = 271;
+constexpr int KEY_F12 = 293;
 
 // ---- Records --------------------------------------------------------------------------------
 

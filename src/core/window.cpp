@@ -14,6 +14,7 @@
 #include "core/diagnostics.hpp"
 #include "core/state.hpp"
 #include "platform/file_replace.hpp"
+#include "platform/surfaces.hpp"
 
 namespace {
 
@@ -78,14 +79,12 @@ std::string writeScreenshot()
             break;
         }
         FILE* file = ::fdopen(fd, "wb");
-        SDL_RWops* stream = file ? SDL_RWFromFP(file, 1) : nullptr;
-        if (!stream) {
-            if (file) std::fclose(file);
-            else ::close(fd);
+        if (!file) {
+            ::close(fd);
             ::unlink(name);
             break;
         }
-        if (SDL_SaveBMP_RW(screenSurface, stream, 1) != 0) {
+        if (!writeBmpTo(screenSurface, file)) {
             ::unlink(name);
             break;
         }

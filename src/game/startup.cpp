@@ -18,6 +18,7 @@
 #include "game/shutdown.hpp"
 #include "menu/save_file.hpp"
 #include "platform/clock.hpp"
+#include "platform/host.hpp"
 #include "platform/paths.hpp"
 #include "platform/process.hpp"
 #include "platform/video_driver.hpp"
@@ -165,6 +166,8 @@ void initDisplay()
     // 16-bit fields and overruns its own buffers with larger ones. It takes the failed-mode path.
     // "scale" (1 to 4) shows the picture that many times larger, each pixel a block; the game
     // draws the same picture of xres x yres whatever it is. A size SDL chooses (0) is not enlarged.
+    // Where the page around the game enlarges the picture itself, the scale asked for is 1.
+    scale = windowScaleFor(scale);
     if (scale < 1 || scale > 4 || xres == 0 || yres == 0) {
         if (scale != 1) debugPrint("Scale " + formatInt(scale) + " is not 1 to 4 for this mode: using 1");
         scale = 1;
@@ -247,7 +250,7 @@ void startGame()
     debugOutput = debugRequested();
     platform.quitHandler = shutdownGame;
     loadFontGlyphs();
-    seedRandom(platform.seedGiven ? platform.seed : static_cast<int32_t>(secondsNow() / 3));
+    seedRandom(platform.seedGiven ? platform.seed : static_cast<int32_t>(seedSeconds() / 3));
     setStartValues();
     initDisplay();
     SDL_WM_SetCaption("Oath of the Vale", nullptr);

@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "core/state.hpp"
+#include "platform/host.hpp"
 
 uint32_t platformTicks()
 {
@@ -20,7 +21,7 @@ void platformDelay(uint32_t ms)
         platform.virtualTicks += ms;
         return;
     }
-    SDL_Delay(ms);
+    hostDelay(ms);
 }
 
 double secondsNow()

@@ -12,6 +12,15 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/host.hpp"
+
+// A file system that keeps no holes (a web page's files in memory) has no SEEK_DATA or SEEK_HOLE:
+// there lseek refuses these numbers, and every byte is taken as data, as on any such system.
+#if !defined(SEEK_DATA)
+#define SEEK_DATA 3
+#define SEEK_HOLE 4
+#endif
+
 namespace {
 
 bool writeAll(int fd, const void* data, size_t size)
@@ -141,5 +150,6 @@ bool replaceFile(const std::string& path, const void* head, size_t headSize, lon
     }
     if (ok) ::fsync(folder);
     ::close(folder);
+    if (ok) filesChanged();
     return ok;
 }

@@ -14,13 +14,28 @@
 
 namespace {
 
-// Debian's General MIDI soundfont (package timgm6mb-soundfont), about 6 MB. SDL_mixer hands MIDI
-// files to its FluidSynth player, which loads the whole font for every tune it opens.
-constexpr const char* GM_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
 constexpr int OUTPUT_RATE = 44100;
 constexpr int OUTPUT_CHANNELS = 2;
 constexpr int OUTPUT_BUFFER_SAMPLES = 2048;
+
+#if defined(__EMSCRIPTEN__)
+// A browser plays no MIDI: the web build renders every tune at build time, with the same
+// soundfont, into an Ogg file of the same name beside it (music/title.mid is also music/title.ogg),
+// and that is what plays, under the same rules of playing once or over and over.
+void chooseSoundfont() {}
+
+std::string tuneFile(const std::string& name)
+{
+    const size_t dot = name.find_last_of('.');
+    const size_t slash = name.find_last_of('/');
+    const bool midi = dot != std::string::npos && (slash == std::string::npos || dot > slash) &&
+                      (name.compare(dot, std::string::npos, ".mid") == 0 || name.compare(dot, std::string::npos, ".MID") == 0);
+    return midi ? name.substr(0, dot) + ".ogg" : name;
+}
+#else
+// Debian's General MIDI soundfont (package timgm6mb-soundfont), about 6 MB. SDL_mixer hands MIDI
+// files to its FluidSynth player, which loads the whole font for every tune it opens.
+constexpr const char* GM_SOUNDFONT = "/usr/share/sounds/sf2/TimGM6mb.sf2";
 
 // Debian's SDL_mixer reads no SDL_SOUNDFONTS of its own accord: the first Mix_Init names the
 // system's "default-GM.sf3" alternative, and from then on that list wins over the environment
@@ -38,6 +53,12 @@ void chooseSoundfont()
     std::error_code ignored;
     if (std::filesystem::is_regular_file(GM_SOUNDFONT, ignored)) Mix_SetSoundFonts(GM_SOUNDFONT);
 }
+
+std::string tuneFile(const std::string& name)
+{
+    return name;
+}
+#endif
 
 void freeOpenTune()
 {
@@ -76,7 +97,7 @@ bool midiCloseDevice()
 bool midiOpenAndPlay(const std::string& path, const std::string& alias, int loops)
 {
     if (!platform.audioOpen || platform.openTune) return false;
-    const std::string name = platformPath(path);
+    const std::string name = tuneFile(platformPath(path));
     Mix_Music* tune = openableAsFile(name) ? Mix_LoadMUS(name.c_str()) : nullptr;
     if (!tune) return false;
     platform.openTune = tune;

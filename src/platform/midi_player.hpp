@@ -1,5 +1,6 @@
 // The music back-end: SDL_mixer playing MIDI files through a General MIDI soundfont, one tune
-// at a time under one alias. Called by sound/music.cpp only. Each returns true on success.
+// at a time under one alias; in a web page, the same tunes rendered at build time as Ogg files.
+// Called by sound/music.cpp only. Each returns true on success.
 #pragma once
 
 #include <string>

@@ -13,6 +13,13 @@
 #include <filesystem>
 #include <vector>
 
+// A file system that keeps no holes (a web page's files in memory) has no SEEK_DATA or SEEK_HOLE:
+// there lseek refuses these numbers, and every byte is taken as data, as on any such system.
+#if !defined(SEEK_DATA)
+#define SEEK_DATA 3
+#define SEEK_HOLE 4
+#endif
+
 namespace {
 
 std::string reasonOf(int error)

@@ -7,11 +7,13 @@
 #include <cstdlib>
 
 #include "core/state.hpp"
+#include "platform/host.hpp"
 
 void platformExit(int code)
 {
     if (platform.exitObserver) platform.exitObserver(code);
     std::fflush(stdout);
+    hostGameEnded(code);
     std::exit(code);
 }
 

@@ -25,6 +25,7 @@
 #include "core/text.hpp"
 #include "game/shutdown.hpp"  // a picture or sheet that cannot load ends the game
 #include "platform/paths.hpp"
+#include "platform/surfaces.hpp"
 
 namespace {
 
@@ -36,16 +37,6 @@ constexpr uint8_t PANEL_ALPHA = 128;
 Sint16 rectPosition(long long value)
 {
     return static_cast<Sint16>(value);
-}
-
-// Surface for the screen's pixel format; when there is no video mode to convert to, the
-// surface is given back as it is (a sheet loaded before the screen is still usable).
-SDL_Surface* toDisplayFormat(SDL_Surface* surface)
-{
-    SDL_Surface* converted = SDL_DisplayFormat(surface);
-    if (!converted) return surface;
-    SDL_FreeSurface(surface);
-    return converted;
 }
 
 // A component on the palette's 0-63 scale as an 8-bit SDL value: 63 gives 252, 64 wraps to 0.
@@ -94,7 +85,7 @@ bool cutSheetCells(SDL_Surface* sheet, SheetCells& kept)
         for (int32_t row = 0; row < sheet->h; ++row)
             std::memcpy(static_cast<uint8_t*>(cell->pixels) + row * cell->pitch, from + row * sheet->pitch,
                         static_cast<size_t>(width) * f->BytesPerPixel);
-        if (sheet->flags & SDL_SRCCOLORKEY) SDL_SetColorKey(cell, SDL_SRCCOLORKEY | SDL_RLEACCEL, f->colorkey);
+        if (sheet->flags & SDL_SRCCOLORKEY) SDL_SetColorKey(cell, SDL_SRCCOLORKEY | SDL_RLEACCEL, surfaceColourKey(sheet));
         kept.cells.push_back(cell);
     }
     if (SDL_MUSTLOCK(sheet)) SDL_UnlockSurface(sheet);
@@ -108,7 +99,7 @@ bool cutSheetCells(SDL_Surface* sheet, SheetCells& kept)
     kept.sheetHeight = sheet->h;
     kept.sheetPitch = sheet->pitch;
     kept.sheetFlags = sheet->flags;
-    kept.colourKey = f->colorkey;
+    kept.colourKey = surfaceColourKey(sheet);
     return true;
 }
 
@@ -127,7 +118,7 @@ SDL_Surface* sheetCellSurface(SDL_Surface* sheet, int32_t cell)
     SheetCells& kept = sheetCells[slot];
     const bool current = kept.sheet == sheet && kept.sheetPixels == sheet->pixels && kept.sheetWidth == sheet->w &&
                          kept.sheetHeight == sheet->h && kept.sheetPitch == sheet->pitch &&
-                         kept.sheetFlags == sheet->flags && kept.colourKey == sheet->format->colorkey;
+                         kept.sheetFlags == sheet->flags && kept.colourKey == surfaceColourKey(sheet);
     if (!current && !cutSheetCells(sheet, kept)) return nullptr;
     return static_cast<size_t>(cell) < kept.cells.size() ? kept.cells[static_cast<size_t>(cell)] : nullptr;
 }
@@ -239,13 +230,14 @@ bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y, bool rowsAlike)
 {
     if (referenceDrawing) return false;
     const SDL_PixelFormat* f = screenSurface->format;
-    if (!directFormat(f) || !sameFormat(f, layer->format)) return false;
+    // Where the screen's pixels are not in memory, the platform makes the same bytes where they are.
+    const bool outside = screenPixelsOutside(screenSurface);
+    if (!outside && (!directFormat(f) || !sameFormat(f, layer->format))) return false;
     const bool wide = f->BytesPerPixel == 4;
-    if (wide ? (f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF)
-             : (f->Rmask != 0xF800 || f->Gmask != 0x7E0 || f->Bmask != 0x1F))
+    if (!outside && (wide ? (f->Rmask != 0xFF0000 || f->Gmask != 0xFF00 || f->Bmask != 0xFF)
+                          : (f->Rmask != 0xF800 || f->Gmask != 0x7E0 || f->Bmask != 0x1F)))
         return false;
-    if ((layer->flags & (SDL_SRCALPHA | SDL_SRCCOLORKEY | SDL_RLEACCEL)) != SDL_SRCALPHA || layer->format->alpha != 128)
-        return false;
+    if (!halfAlphaLayer(layer)) return false;
 
     // The clipping of SDL's blit of the whole layer with its top left corner at (x, y).
     int32_t w = layer->w, h = layer->h, sx = 0, sy = 0, dx = x, dy = y;
@@ -263,6 +255,7 @@ bool blendHalfOntoScreen(SDL_Surface* layer, Sint16 x, Sint16 y, bool rowsAlike)
     }
     if (dy + h - clip.y - clip.h > 0) h -= dy + h - clip.y - clip.h;
     if (w <= 0 || h <= 0) return true;
+    if (outside) return blendHalfOutside(screenSurface, layer, sx, sy, dx, dy, w, h, rowsAlike);
 
     if (SDL_MUSTLOCK(screenSurface) && SDL_LockSurface(screenSurface) != 0) return false;
     if (SDL_MUSTLOCK(layer) && SDL_LockSurface(layer) != 0) {
@@ -300,8 +293,7 @@ SDL_Surface* tryLoadImage(const std::string& path)
 {
     // The path is opened exactly as given: no ".bmp" is added.
     const std::string name = platformPath(path);
-    SDL_RWops* stream = !refuseOutsidePath(path) && openableAsFile(name) ? SDL_RWFromFile(name.c_str(), "rb") : nullptr;
-    SDL_Surface* loaded = stream ? SDL_LoadBMP_RW(stream, 1) : nullptr;
+    SDL_Surface* loaded = !refuseOutsidePath(path) && openableAsFile(name) ? readBmpFile(name) : nullptr;
     // SDL hands back a surface for a header whose height is -2147483648, with no pixels behind
     // it: an image that is not at least one pixel each way has failed to load, and so has one
     // beyond the largest the game loads.
@@ -311,8 +303,10 @@ SDL_Surface* tryLoadImage(const std::string& path)
         loaded = nullptr;
     }
     if (!loaded) return nullptr;
-    SDL_Surface* image = toDisplayFormat(loaded);
-    SDL_SetColorKey(image, SDL_SRCCOLORKEY, SDL_MapRGB(image->format, 255, 0, 255));
+    // Surface for the screen's pixel format; when there is no video mode to convert to, the
+    // surface is kept as it is (a sheet loaded before the screen is still usable).
+    SDL_Surface* image = toScreenFormat(loaded);
+    keyOutColour(image, 255, 0, 255);
     return image;
 }
 
@@ -450,10 +444,7 @@ void drawTranslucentPanel(int32_t x1, int32_t x2, int32_t y1, int32_t y2)
         panel = panelSurface = nullptr;
     }
     if (!panel) {
-        SDL_Surface* made = SDL_CreateRGBSurface(SDL_SRCALPHA, w + 2, h, 32, 0, 0, 0, 0);
-        if (!made) return;
-        panel = SDL_DisplayFormat(made);
-        SDL_FreeSurface(made);
+        panel = makeBlackLayer(w + 2, h);
         if (!panel) return;
         SDL_SetAlpha(panel, SDL_SRCALPHA, PANEL_ALPHA);
     }

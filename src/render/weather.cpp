@@ -9,6 +9,7 @@
 #include "core/random.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "platform/surfaces.hpp"
 #include "render/image.hpp"
 
 namespace {
@@ -115,10 +116,7 @@ void drawNightOverlay()
         int32_t w = 0, h = 0;
         getScreenSize(w, h);
         if (w <= 0 || h <= 0) return;
-        SDL_Surface* made = SDL_CreateRGBSurface(SDL_SRCALPHA, w + 2, h, 32, 0, 0, 0, 0);
-        if (!made) return;
-        SDL_Surface* layer = SDL_DisplayFormat(made);
-        SDL_FreeSurface(made);
+        SDL_Surface* layer = makeBlackLayer(w + 2, h);
         if (!layer) return;
         SDL_Rect whole{0, 0, static_cast<Uint16>(w), static_cast<Uint16>(h)};
         SDL_FillRect(layer, &whole, SDL_MapRGB(screenSurface->format, 0, 0, 64));
