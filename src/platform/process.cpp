@@ -7,9 +7,13 @@
 #include <cstdlib>
 
 #include "core/state.hpp"
+#include "platform/background_writer.hpp"
 
 void platformExit(int code)
 {
+    // Every way out comes here: the files on their way are written before anything (a replay's
+    // end removes its save folder) sees the end.
+    waitForBackgroundWrites();
     if (platform.exitObserver) platform.exitObserver(code);
     std::fflush(stdout);
     std::exit(code);
