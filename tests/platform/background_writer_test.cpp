@@ -58,8 +58,8 @@ struct Gate {
     bool open = false;
     std::vector<int32_t> slotAtEachJob;
 };
-Gate theGate;
-Gate* const gate = &theGate;
+// Never destroyed: a writer held at the gate while its process ends must not meet a destroyed lock.
+Gate* const gate = new Gate;
 
 void holdWriter(const std::string&)
 {
@@ -166,6 +166,8 @@ struct ReadCase {
     int32_t slotAtEnd;  // once every write has landed
 };
 
+void PrintTo(const ReadCase& c, std::ostream* out) { *out << c.name; }
+
 const ReadCase READ_CASES[] = {
     {"LoadGame", [] { return loadGame(AUTOSAVE_SLOT) ? flagWords[5] : -1; }, 7, 7},
     {"MenuSummary",
@@ -226,6 +228,8 @@ struct FailureCase {
     std::function<void()> after;  // what comes after the failed autosave
 };
 
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+
 const FailureCase FAILURE_CASES[] = {
     {"TheNextAutosave", [] { runScript(1); }},
     {"ALoad", [] { loadGame(3); }},
@@ -268,6 +272,8 @@ void pushQuitRequest()
     event.type = SDL_QUIT;
     SDL_PushEvent(&event);
 }
+
+void PrintTo(const ExitCase& c, std::ostream* out) { *out << c.name; }
 
 const ExitCase EXIT_CASES[] = {
     // Exit in a menu, the console's quit, a lost battle with no defeat entry.
