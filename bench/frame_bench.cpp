@@ -190,6 +190,14 @@ void activation(benchmark::State& state)
     waitForBackgroundWrites();
 }
 
+// What the activation pays for its autosave now: the snapshot of the save's bytes and the hand-over
+// to the background writer.
+void autosaveHandOver(benchmark::State& state)
+{
+    for (auto _ : state) autosaveGame();
+    waitForBackgroundWrites();
+}
+
 // The game folders of the side-by-side runs: DISK on this machine's disk, MEMORY in tmpfs (the
 // same as the main folder when the machine has one).
 enum Folder { DISK, MEMORY };
@@ -268,6 +276,7 @@ BENCHMARK_CAPTURE(drawn, fillBackground/fast, blankFrame, false);
 BENCHMARK_CAPTURE(drawn, fillBackground/reference, blankFrame, true);
 BENCHMARK(activation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(autosave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(autosaveHandOver)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(activationIn, disk/inline, DISK, true)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(activationIn, disk/background, DISK, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(activationIn, tmpfs/inline, MEMORY, true)->Unit(benchmark::kMicrosecond);

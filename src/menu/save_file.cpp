@@ -205,8 +205,8 @@ void autosaveGame()
     reportFailedAutosaves();
     // The bytes are taken now, before the entry runs; the writer makes them durable (temporary
     // file, sync, rename, folder sync) while the game goes on.
-    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
-    transferSave<STORE>(bytes.data());
+    std::vector<uint8_t> bytes = backgroundWriteBuffer(SAVE_FILE_SIZE);
+    transferSave<STORE>(bytes.data());  // every byte of the save, reserved words included
     writeInBackground(platformPath(saveFilePath(AUTOSAVE_SLOT)), saveFilePath(AUTOSAVE_SLOT), std::move(bytes),
                       SAVE_FILE_SIZE);
 }

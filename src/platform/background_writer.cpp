@@ -1,15 +1,18 @@
 // One writer thread works through a line of jobs (replace a file whole, remove a file) and ends
-// when the line is empty; the next job starts another, so a game that is not saving has no extra
-// thread. In a build without threads (the browser's) every job runs at once on the caller's
+// once the line has stayed empty a while; the next job starts another, so a game that is not
+// saving has no extra thread. In a build without threads (the browser's) every job runs at once on the caller's
 // thread, with the same files and the same reports.
 #include "platform/background_writer.hpp"
 
 #include <pthread.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "core/state.hpp"
@@ -34,11 +37,13 @@ struct WriteJob {
 // running while the process ends never meets a destroyed lock.
 struct Writer {
     std::mutex lock;
-    std::condition_variable changed;  // a job finished, or the thread ended
+    std::condition_variable wake;     // a job joined the line (the idle writer waits on it)
+    std::condition_variable done;     // a job finished, or the thread ended (waits wait on it)
     std::deque<WriteJob> jobs;        // waiting, oldest first
     bool busy = false;                // a job has left the line and is running
     bool threadRunning = false;       // a writer thread is working through the line
     std::vector<std::string> failed;  // names of the writes that failed, oldest first
+    std::vector<uint8_t> spare;       // the bytes of a finished job, for the next one to fill
 };
 
 Writer& writer();
@@ -46,7 +51,9 @@ Writer& writer();
 #ifndef __EMSCRIPTEN__
 // fork() keeps only the calling thread: the lock is taken around it so that the child never
 // inherits it held by a writer that is not there, and the child leaves the parent's jobs to the
-// parent (which goes on writing them) and starts a writer of its own with its first job.
+// parent (which goes on writing them) and starts a writer of its own with its first job. The
+// child's `wake` is made afresh over the old one, which may count the parent's idle writer among
+// its waiters (destroying it would wait for that writer forever).
 void lockBeforeFork() { writer().lock.lock(); }
 void unlockInParent() { writer().lock.unlock(); }
 void resetInChild()
@@ -55,6 +62,7 @@ void resetInChild()
     w.jobs.clear();
     w.busy = false;
     w.threadRunning = false;
+    new (&w.wake) std::condition_variable;
     w.lock.unlock();
 }
 #endif
@@ -92,6 +100,7 @@ void workThroughLine(std::unique_lock<std::mutex>& held)
     while (!w.jobs.empty()) {
         bool ok = true;
         std::string name;
+        std::vector<uint8_t> used;
         {
             WriteJob job = std::move(w.jobs.front());
             w.jobs.pop_front();
@@ -101,22 +110,29 @@ void workThroughLine(std::unique_lock<std::mutex>& held)
             if (hook) hook(job.path);
             ok = runJob(job);
             if (!ok) name = std::move(job.name);
+            used.swap(job.bytes);
         }
         held.lock();
         if (!ok) w.failed.push_back(std::move(name));
+        if (used.capacity() > w.spare.capacity()) w.spare.swap(used);
         w.busy = false;
-        w.changed.notify_all();
+        w.done.notify_all();
     }
 }
+
+// How long an idle writer waits for the next job before it ends: activations come in runs, and
+// starting a thread costs more than keeping one that waits.
+constexpr auto WRITER_LINGERS = std::chrono::seconds(2);
 
 #ifndef __EMSCRIPTEN__
 void* writerThread(void*)
 {
     Writer& w = writer();
     std::unique_lock<std::mutex> held(w.lock);
-    workThroughLine(held);
+    do workThroughLine(held);
+    while (w.wake.wait_for(held, WRITER_LINGERS, [&w] { return !w.jobs.empty(); }));
     w.threadRunning = false;
-    w.changed.notify_all();
+    w.done.notify_all();
     return nullptr;
 }
 #endif
@@ -132,25 +148,36 @@ void queueJob(WriteJob job)
         newest->bytes.swap(job.bytes);
         newest->name = std::move(job.name);
         newest->keepTailFrom = job.keepTailFrom;
-        return;  // the old bytes go with `job`, once the lock is let go
+        if (job.bytes.capacity() > w.spare.capacity()) w.spare.swap(job.bytes);
+        return;  // what is left goes with `job`, once the lock is let go
     }
-    w.jobs.push_back(std::move(job));
-
 #ifdef __EMSCRIPTEN__
+    w.jobs.push_back(std::move(job));
     workThroughLine(held);
 #else
     if (platform.writesInline) {
-        // The write runs now, after whatever a writer thread still has in hand.
-        w.changed.wait(held, [&w] { return !w.threadRunning; });
+        // The write runs now, after whatever the writer thread still has in hand.
+        w.done.wait(held, [&w] { return w.jobs.empty() && !w.busy; });
+        w.jobs.push_back(std::move(job));
         workThroughLine(held);
         return;
     }
-    if (w.threadRunning) return;  // the running writer takes it in turn
+    w.jobs.push_back(std::move(job));
+    if (w.threadRunning) {
+        w.wake.notify_one();  // the writer takes it in turn, or now if it was idle
+        return;
+    }
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    // The writer is born with every signal blocked: SIGINT and SIGTERM stay the game thread's, as
+    // they were before it existed.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
     pthread_t thread;
     w.threadRunning = pthread_create(&thread, &attributes, writerThread, nullptr) == 0;
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
     pthread_attr_destroy(&attributes);
     // With no thread to be had, the job is written now, as every save was before.
     if (!w.threadRunning) workThroughLine(held);
@@ -170,12 +197,24 @@ void removeInBackground(const std::string& path)
     queueJob(WriteJob{REMOVE_FILE, path, std::string(), std::vector<uint8_t>(), 0});
 }
 
+std::vector<uint8_t> backgroundWriteBuffer(size_t size)
+{
+    std::vector<uint8_t> bytes;
+    {
+        Writer& w = writer();
+        std::lock_guard<std::mutex> held(w.lock);
+        bytes.swap(w.spare);
+    }
+    bytes.resize(size);
+    return bytes;
+}
+
 void waitForBackgroundWrites()
 {
     if (platform.backgroundWaitHook) platform.backgroundWaitHook();
     Writer& w = writer();
     std::unique_lock<std::mutex> held(w.lock);
-    w.changed.wait(held, [&w] { return w.jobs.empty() && !w.busy; });
+    w.done.wait(held, [&w] { return w.jobs.empty() && !w.busy; });
 }
 
 std::vector<std::string> takeFailedBackgroundWrites()

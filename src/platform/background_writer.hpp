@@ -17,6 +17,11 @@
 void writeInBackground(const std::string& path, const std::string& name, std::vector<uint8_t> bytes,
                        long long keepTailFrom);
 
+// A buffer of size bytes for the next writeInBackground, whatever they hold: the bytes of a
+// finished job when there is one (a buffer used again costs neither the allocator nor fresh pages
+// while the writer is busy), else a new one.
+std::vector<uint8_t> backgroundWriteBuffer(size_t size);
+
 // Queues the removal of the file at path, after every job queued before it.
 void removeInBackground(const std::string& path);
 
