@@ -1,7 +1,7 @@
 // One writer thread works through a line of jobs (replace a file whole, remove a file) and ends
 // once the line has stayed empty a while; the next job starts another, so a game that is not
-// saving has no extra thread. In a build without threads (the browser's) every job runs at once on the caller's
-// thread, with the same files and the same reports.
+// saving has no extra thread. In a build without threads (the browser's) every job runs at once
+// on the caller's thread, with the same files and the same reports. Called by the save files.
 #include "platform/background_writer.hpp"
 
 #include <pthread.h>
@@ -120,11 +120,11 @@ void workThroughLine(std::unique_lock<std::mutex>& held)
     }
 }
 
+#ifndef __EMSCRIPTEN__
 // How long an idle writer waits for the next job before it ends: activations come in runs, and
 // starting a thread costs more than keeping one that waits.
 constexpr auto WRITER_LINGERS = std::chrono::seconds(2);
 
-#ifndef __EMSCRIPTEN__
 void* writerThread(void*)
 {
     Writer& w = writer();
