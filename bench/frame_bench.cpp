@@ -226,6 +226,13 @@ void walkIn(benchmark::State& state, Folder folder, bool inline_)
     setFrameRate(60);
     const int32_t startX = PvPVarX;
     double longest = 0, longestPlain = 0;
+    int longestAt = 0;
+    // One frame drawn first and not counted: the first walk would otherwise count the drawing's
+    // own warming up as a stall.
+    PvPVarX = startX;
+    updateVisibleRange();
+    drawWorld();
+    presentFrame();
     for (auto _ : state) {
         for (int frame = 1; frame <= FRAMES; ++frame) {
             const auto start = std::chrono::steady_clock::now();
@@ -234,6 +241,7 @@ void walkIn(benchmark::State& state, Folder folder, bool inline_)
             drawWorld();
             if (frame % 60 == 0) runScript(LAST_ENTRY);
             const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            if (us > longest) longestAt = frame;
             longest = std::max(longest, us);
             if (frame % 60 != 0) longestPlain = std::max(longestPlain, us);
             presentFrame();
@@ -245,6 +253,7 @@ void walkIn(benchmark::State& state, Folder folder, bool inline_)
     platform.writesInline = false;
     state.counters["longest_frame_us"] = longest;
     state.counters["longest_plain_frame_us"] = longestPlain;
+    state.counters["longest_frame_at"] = longestAt;
 }
 
 // The autosave that every activation makes first: its file is written beside the slot, synced to

@@ -6,6 +6,7 @@
 
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -127,6 +128,11 @@ constexpr auto WRITER_LINGERS = std::chrono::seconds(2);
 
 void* writerThread(void*)
 {
+#ifdef __linux__
+    // The writer yields the processor to the game: on a busy machine a frame never waits for it,
+    // and every wait for a write still waits until it is done.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 10);
+#endif
     Writer& w = writer();
     std::unique_lock<std::mutex> held(w.lock);
     do workThroughLine(held);
