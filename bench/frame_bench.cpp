@@ -2,10 +2,14 @@
 // and every cell through SDL), and of an activation in a 10,000-line "script1", each printed as a
 // multiple of two floors measured in the same run: a memcpy of the screen's bytes and SDL's blit
 // of a full-screen surface. Headless on SDL's dummy video driver, 640 x 480 x 32.
+// The activation and a walk with an activation every second run in a game folder on the disk and
+// in one in memory, with the autosave written inline (as before) and in the background.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,7 @@
 
 #include "battle/battle_screen.hpp"
 #include "core/files.hpp"
+#include "core/frame.hpp"
 #include "core/state.hpp"
 #include "game/startup.hpp"
 #include "render/image.hpp"
@@ -24,6 +29,7 @@
 #include "render/text.hpp"
 #include "render/weather.hpp"
 #include "menu/save_file.hpp"
+#include "platform/background_writer.hpp"
 #include "script/script_file.hpp"
 
 namespace {
@@ -181,6 +187,73 @@ void floorSdlBlit(benchmark::State& state)
 void activation(benchmark::State& state)
 {
     for (auto _ : state) runScript(LAST_ENTRY);
+    waitForBackgroundWrites();
+}
+
+// What the activation pays for its autosave now: the snapshot of the save's bytes and the hand-over
+// to the background writer.
+void autosaveHandOver(benchmark::State& state)
+{
+    for (auto _ : state) autosaveGame();
+    waitForBackgroundWrites();
+}
+
+// The game folders of the side-by-side runs: DISK on this machine's disk, MEMORY in tmpfs (the
+// same as the main folder when the machine has one).
+enum Folder { DISK, MEMORY };
+std::string folders[2];
+
+// The activation in a folder, with its autosave written inline (the synchronous save of before)
+// or handed to the background writer.
+void activationIn(benchmark::State& state, Folder folder, bool inline_)
+{
+    std::filesystem::current_path(folders[folder]);
+    platform.writesInline = inline_;
+    for (auto _ : state) runScript(LAST_ENTRY);
+    waitForBackgroundWrites();
+    platform.writesInline = false;
+}
+
+// Walking: the view scrolls two pixels a frame at the game's 60 frames a second, each frame drawn
+// and presented with the game's own pacing, and every 60th frame an activation. The longest
+// frame's work (drawing, and the activation on its frames; not the wait for the next frame) is the
+// stall a player sees.
+void walkIn(benchmark::State& state, Folder folder, bool inline_)
+{
+    constexpr int FRAMES = 300;
+    std::filesystem::current_path(folders[folder]);
+    platform.writesInline = inline_;
+    setFrameRate(60);
+    const int32_t startX = PvPVarX;
+    double longest = 0, longestPlain = 0;
+    int longestAt = 0;
+    // One frame drawn first and not counted: the first walk would otherwise count the drawing's
+    // own warming up as a stall.
+    PvPVarX = startX;
+    updateVisibleRange();
+    drawWorld();
+    presentFrame();
+    for (auto _ : state) {
+        for (int frame = 1; frame <= FRAMES; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            PvPVarX = startX - 2 * (frame % 200);
+            updateVisibleRange();
+            drawWorld();
+            if (frame % 60 == 0) runScript(LAST_ENTRY);
+            const double us = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count();
+            if (us > longest) longestAt = frame;
+            longest = std::max(longest, us);
+            if (frame % 60 != 0) longestPlain = std::max(longestPlain, us);
+            presentFrame();
+        }
+    }
+    waitForBackgroundWrites();
+    PvPVarX = startX;
+    updateVisibleRange();
+    platform.writesInline = false;
+    state.counters["longest_frame_us"] = longest;
+    state.counters["longest_plain_frame_us"] = longestPlain;
+    state.counters["longest_frame_at"] = longestAt;
 }
 
 // The autosave that every activation makes first: its file is written beside the slot, synced to
@@ -212,20 +285,37 @@ BENCHMARK_CAPTURE(drawn, fillBackground/fast, blankFrame, false);
 BENCHMARK_CAPTURE(drawn, fillBackground/reference, blankFrame, true);
 BENCHMARK(activation)->Unit(benchmark::kMicrosecond);
 BENCHMARK(autosave)->Unit(benchmark::kMicrosecond);
+BENCHMARK(autosaveHandOver)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(activationIn, disk/inline, DISK, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(activationIn, disk/background, DISK, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(activationIn, tmpfs/inline, MEMORY, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(activationIn, tmpfs/background, MEMORY, false)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(walkIn, disk/inline, DISK, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walkIn, disk/background, DISK, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walkIn, tmpfs/inline, MEMORY, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(walkIn, tmpfs/background, MEMORY, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Prints as usual and keeps each benchmark's real time per iteration in nanoseconds.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
     std::map<std::string, double> times;
+    std::map<std::string, double> longestFrames;  // the walks' longest frame, in microseconds
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() * benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
-                                              benchmark::GetTimeUnitMultiplier(run.time_unit);
+            if (run.run_type == Run::RT_Iteration) {
+                const auto longest = run.counters.find("longest_frame_us");
+                if (longest != run.counters.end())
+                    longestFrames[run.benchmark_name()] = longest->second.value;
+                else
+                    times[run.benchmark_name()] = run.GetAdjustedRealTime() *
+                                                  benchmark::GetTimeUnitMultiplier(benchmark::kNanosecond) /
+                                                  benchmark::GetTimeUnitMultiplier(run.time_unit);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
 };
+
 
 void writeScript()
 {
@@ -255,22 +345,33 @@ bool copyContent()
     return true;
 }
 
+// A folder made from the pattern, with the content the benchmarks read and the script; empty when
+// it could not be made.
+std::string makeGameFolder(char* pattern)
+{
+    if (!mkdtemp(pattern)) return std::string();
+    std::filesystem::current_path(pattern);
+    if (!copyContent()) return std::string();
+    writeScript();
+    return pattern;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
-    // The game folder lives in memory where the machine has a memory file system: the autosave's
-    // sync to the disk would otherwise swamp the activation's own cost with the disk's.
+    // The main game folder lives in memory where the machine has a memory file system: the
+    // activation's own cost is not the disk's. The side-by-side runs use both.
     char inMemory[] = "/dev/shm/vale_frame_bench_XXXXXX";
-    char onDisk[] = "/tmp/vale_frame_bench_XXXXXX";
-    const char* folder = mkdtemp(inMemory);
-    if (!folder) folder = mkdtemp(onDisk);
-    if (!folder) return 1;
-    std::printf("game folder: %s\n", folder);
+    char onDisk[] = "/var/tmp/vale_frame_bench_XXXXXX";
+    folders[DISK] = makeGameFolder(onDisk);
+    folders[MEMORY] = makeGameFolder(inMemory);
+    if (folders[DISK].empty()) return 1;
+    if (folders[MEMORY].empty()) folders[MEMORY] = folders[DISK];
+    const std::string folder = folders[MEMORY];
+    std::printf("game folders: %s (disk), %s (memory)\n", folders[DISK].c_str(), folders[MEMORY].c_str());
     std::filesystem::current_path(folder);
-    if (!copyContent()) return 1;
-    writeScript();
 
     setStartValues();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) return 1;
@@ -303,12 +404,28 @@ int main(int argc, char** argv)
     }
 
     if (reporter.times.count("activation") && reporter.times.count("autosave"))
-        std::printf("activation without its autosave (the search and run of the entry): %.0f us\n",
-                    (reporter.times["activation"] - reporter.times["autosave"]) / 1000);
+        std::printf("activation beside a synchronous autosave of the same folder: %.2f\n",
+                    reporter.times["activation"] / reporter.times["autosave"]);
+    for (const char* where : {"disk", "tmpfs"}) {
+        const std::string before = "activationIn/" + std::string(where) + "/inline";
+        const std::string after = "activationIn/" + std::string(where) + "/background";
+        if (reporter.times.count(before) && reporter.times.count(after) && reporter.times[after] > 0)
+            std::printf("activation on %s: %.0f us inline, %.0f us with the background writer: %.2f times as fast\n",
+                        where, reporter.times[before] / 1000, reporter.times[after] / 1000,
+                        reporter.times[before] / reporter.times[after]);
+        const std::string walkBefore = "walkIn/" + std::string(where) + "/inline";
+        const std::string walkAfter = "walkIn/" + std::string(where) + "/background";
+        if (reporter.longestFrames.count(walkBefore) && reporter.longestFrames.count(walkAfter) &&
+            reporter.longestFrames[walkAfter] > 0)
+            std::printf("longest frame of a walk on %s: %.0f us inline, %.0f us with the background writer: %.2f "
+                        "times as short\n",
+                        where, reporter.longestFrames[walkBefore], reporter.longestFrames[walkAfter],
+                        reporter.longestFrames[walkBefore] / reporter.longestFrames[walkAfter]);
+    }
 
     releaseDrawingCaches();
     SDL_Quit();
     std::filesystem::current_path("/");
-    std::filesystem::remove_all(folder);
+    for (const std::string& made : folders) std::filesystem::remove_all(made);
     return 0;
 }

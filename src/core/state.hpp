@@ -450,6 +450,12 @@ using QuitHandler = void (*)();
 using DelayObserver = void (*)(uint32_t ms);
 using ExitObserver = void (*)(int code);
 
+// Called on the background writer's thread with the path of each job just before it runs, and on
+// the waiting thread as each wait for the writer begins: a test holds the writer in the first
+// until the second shows that the game waits.
+using BackgroundWriteHook = void (*)(const std::string& path);
+using BackgroundWaitHook = void (*)();
+
 // Sees each input event as the game takes it off the queue, before it changes keyState (a
 // recording writes them down).
 using InputObserver = void (*)(const SDL_Event& event);
@@ -501,6 +507,13 @@ struct PlatformState {
     // A replay's private save folder, as this system spells it; empty in play. While it is set,
     // platformPath spells the game's "save" folder as this one: the player's slots stay untouched.
     std::string saveFolder;
+    // The background writer (platform/background_writer): with writesInline set, every write runs
+    // at once on the caller's thread, as autosaves did before they went to the background (the
+    // benchmarks compare the two). These fields are set only while no write is queued; the writer
+    // reads its hook under its lock as it takes a job.
+    bool writesInline;
+    BackgroundWriteHook backgroundWriteHook;
+    BackgroundWaitHook backgroundWaitHook;
 };
 
 extern PlatformState platform;

@@ -1,4 +1,4 @@
-// shutdownGame: music device, fonts, SDL, open files, then the process.
+// shutdownGame: the autosaves on their way, music device, fonts, SDL, open files, then the process.
 #include "game/shutdown.hpp"
 
 #include <SDL.h>
@@ -6,12 +6,15 @@
 
 #include "core/files.hpp"
 #include "core/state.hpp"
+#include "menu/save_file.hpp"
 #include "platform/process.hpp"
 #include "render/image.hpp"
 #include "sound/music.hpp"
 
 void shutdownGame()
 {
+    // The autosaves on their way land (and a failed one is said) before anything closes.
+    finishSaves();
     closeMusicDevice();
     if (gameFont) TTF_CloseFont(gameFont);
     gameFont = nullptr;

@@ -3,5 +3,6 @@
 // floors below call up into this one function and nothing else of this folder.
 #pragma once
 
-// Closes the music device, SDL_ttf and SDL, then ends the process with exit code 0.
+// Lets the autosaves on their way land, closes the music device, SDL_ttf and SDL, then ends the
+// process with exit code 0.
 [[noreturn]] void shutdownGame();

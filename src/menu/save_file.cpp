@@ -17,6 +17,7 @@
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "platform/background_writer.hpp"
 #include "platform/file_replace.hpp"
 #include "platform/paths.hpp"
 
@@ -171,8 +172,23 @@ std::string saveFilePath(int32_t slot)
     return ".\\save\\save" + formatInt(slot) + ".sav";
 }
 
+// Says, as a failed save is said, each autosave that the writer could not write since the last
+// time this was asked.
+void reportFailedAutosaves()
+{
+    for (const std::string& name : takeFailedBackgroundWrites()) debugPrint("Could not save " + name);
+}
+
+void finishSaves()
+{
+    waitForBackgroundWrites();
+    reportFailedAutosaves();
+}
+
 bool saveGame(int32_t slot)
 {
+    // An autosave still on its way lands first: the slot ends with the save the player asked for.
+    finishSaves();
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
     transferSave<STORE>(bytes.data());
     // The slot is replaced whole: a kill or a power cut during a save leaves the old save or the
@@ -182,6 +198,17 @@ bool saveGame(int32_t slot)
     if (replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) return true;
     debugPrint("Could not save " + saveFilePath(slot));
     return false;
+}
+
+void autosaveGame()
+{
+    reportFailedAutosaves();
+    // The bytes are taken now, before the entry runs; the writer makes them durable (temporary
+    // file, sync, rename, folder sync) while the game goes on.
+    std::vector<uint8_t> bytes = backgroundWriteBuffer(SAVE_FILE_SIZE);
+    transferSave<STORE>(bytes.data());  // every byte of the save, reserved words included
+    writeInBackground(platformPath(saveFilePath(AUTOSAVE_SLOT)), saveFilePath(AUTOSAVE_SLOT), std::move(bytes),
+                      SAVE_FILE_SIZE);
 }
 
 bool writeSaveFile(const std::string& systemPath)
@@ -200,6 +227,8 @@ std::string keptAutosavePath()
 
 bool readSaveFile(const std::string& gamePath, uint8_t* bytes)
 {
+    // A slot is read as it will be once the autosaves on their way have landed.
+    finishSaves();
     FileHandle file = openRecordFileToRead(gamePath);
     if (file == 0) return false;
     readBytes(file, bytes, SAVE_FILE_SIZE);
@@ -245,6 +274,8 @@ std::string startupAutosaveMarkPath()
 
 bool keepAutosaveAside()
 {
+    // An autosave of play, and the removal of the mark that follows it, land before the mark is read.
+    finishSaves();
     const std::string mark = platformPath(startupAutosaveMarkPath());
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
     // The slot holds an autosave of play unless the last session never got past start-up: then
@@ -260,5 +291,7 @@ bool keepAutosaveAside()
 
 void noteAutosaveOfPlay()
 {
-    ::unlink(platformPath(startupAutosaveMarkPath()).c_str());
+    // Removed after the autosave queued before it has landed: a crash in between leaves the mark
+    // with start-up's autosave, never a slot of start-up taken for one of play.
+    removeInBackground(platformPath(startupAutosaveMarkPath()));
 }

@@ -6,9 +6,20 @@
 
 std::string saveFilePath(int32_t slot);
 
-// Writes the present state to the slot, replacing it whole; a longer file keeps its bytes past
-// the save. False, with the slot as it was, when it could not be written.
+// Writes the present state to the slot, replacing it whole, once the autosaves on their way have
+// landed; a longer file keeps its bytes past the save. False, with the slot as it was, when it
+// could not be written.
 bool saveGame(int32_t slot);
+
+// Takes the save of the present state for the autosave slot and returns; the writer thread
+// replaces the slot with it while the game goes on (a newer autosave that comes before it starts
+// takes its place). Autosaves that the writer could not write since the last report are said here,
+// as a failed saveGame says it.
+void autosaveGame();
+
+// Returns once every autosave on its way has landed, and says those that could not be written.
+// Every read of a save file, saveGame and the end of the game come through here first.
+void finishSaves();
 
 // The file beside the slots that holds the last session's autosave while "Continue" offers it.
 std::string keptAutosavePath();

@@ -7,10 +7,14 @@
 #include <cstdlib>
 
 #include "core/state.hpp"
+#include "platform/background_writer.hpp"
 #include "platform/host.hpp"
 
 void platformExit(int code)
 {
+    // Every way out comes here: the files on their way are written before anything (a replay's
+    // end removes its save folder) sees the end.
+    waitForBackgroundWrites();
     if (platform.exitObserver) platform.exitObserver(code);
     std::fflush(stdout);
     hostGameEnded(code);

@@ -1,7 +1,7 @@
 // Leaving the process and the console key wait of the start-up failures.
 #pragma once
 
-// Flushes standard output and ends the process with the code. Never returns.
+// Waits for the background writes, flushes standard output and ends the process with the code. Never returns.
 [[noreturn]] void platformExit(int code);
 
 // Waits for a key on the terminal; returns at once when standard input is not a terminal.

@@ -34,7 +34,7 @@ void runEntry(int32_t entry, bool autosave)
         return;
     }
     ++scriptRuns;
-    if (autosave) saveGame(AUTOSAVE_SLOT);
+    if (autosave) autosaveGame();
     // From this session's first autosave of play on, "Continue" offers this session's game; the
     // autosaves of start-up's entry 0 before the player has chosen leave it on the last session's.
     if (autosave && continueListed && !startupBeforeChoice && continueSource != CONTINUE_AUTOSAVE) {

@@ -17,6 +17,7 @@
 #include "core/state.hpp"
 #include "game/shutdown.hpp"
 #include "game/startup.hpp"
+#include "platform/background_writer.hpp"
 #include "platform/clock.hpp"
 #include "platform/paths.hpp"
 #include "render/image.hpp"
@@ -81,6 +82,10 @@ void GameTest::SetUp()
 
 void GameTest::TearDown()
 {
+    // The autosaves still on their way land in this test's folder, and their failures are this
+    // test's: the next test starts with an idle writer and nothing left to say.
+    waitForBackgroundWrites();
+    takeFailedBackgroundWrites();
     closeAllFiles();
     // A test that started the game leaves the music device open; the next test starts without it.
     if (platform.audioOpen) closeMusicDevice();
@@ -113,6 +118,7 @@ void GameTest::writeFile(const std::string& path, const std::string& contents)
 
 std::string GameTest::readFile(const std::string& path)
 {
+    waitForBackgroundWrites();
     std::ifstream in(std::filesystem::path(gameDir) / platformPath(path), std::ios::binary);
     std::stringstream buffer;
     buffer << in.rdbuf();
@@ -121,6 +127,7 @@ std::string GameTest::readFile(const std::string& path)
 
 bool GameTest::fileExists(const std::string& path)
 {
+    waitForBackgroundWrites();
     return std::filesystem::exists(std::filesystem::path(gameDir) / platformPath(path));
 }
 

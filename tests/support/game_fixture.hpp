@@ -29,6 +29,8 @@ class GameTest : public ::testing::Test {
     void TearDown() override;
 
     // Writes a file under the game folder; backslashes name folders, missing folders are made.
+    // readFile and fileExists see the folder as the game's own reads do: after the autosaves on
+    // their way have landed.
     void writeFile(const std::string& path, const std::string& contents);
     std::string readFile(const std::string& path);
     bool fileExists(const std::string& path);
