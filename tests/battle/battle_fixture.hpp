@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "battle/battle_loop.hpp"
 #include "core/frame.hpp"
 #include "core/random.hpp"
 #include "core/state.hpp"
@@ -52,6 +53,23 @@ class BattleScreenFixture : public Base {
     {
         battle_fixture::everyFrame = nullptr;
         Base::TearDown();
+    }
+
+    // Runs a battle, calling stop on every frame, until stop says so or budget frames have passed;
+    // a battle that ends by itself meanwhile fails the test.
+    void fightUntil(const std::function<bool()>& stop, long long budget)
+    {
+        battle_fixture::everyFrame = [stop] {
+            if (stop()) throw FrameLimitReached{platform.framesPresented};
+        };
+        this->stopAtFrame(this->framesPresented() + budget);
+        int32_t result = 0;
+        try {
+            runBattle(result);
+            ADD_FAILURE() << "the battle ended with result " << result;
+        } catch (const FrameLimitReached&) {
+        }
+        battle_fixture::everyFrame = nullptr;
     }
 };
 

@@ -79,19 +79,14 @@ class BattleLoopTest : public BattleScreenFixture<ScriptTest> {
     std::vector<PassState> runPasses(int last, long long frameBudget = 600)
     {
         std::vector<PassState> passes(last + 1);
-        everyFrame = [&passes, last] {
-            const int32_t pass = enemies[CLOCK_ENEMY].actionCounter;
-            if (pass > last) throw FrameLimitReached{platform.framesPresented};
-            passes[pass] = {party, selectedMember, selectedCommand, keyRepeatTime};
-        };
-        stopAtFrame(framesPresented() + last + frameBudget);
-        int32_t result = 0;
-        try {
-            runBattle(result);
-            ADD_FAILURE() << "the battle ended with result " << result;
-        } catch (const FrameLimitReached&) {
-        }
-        everyFrame = nullptr;
+        fightUntil(
+            [&passes, last] {
+                const int32_t pass = enemies[CLOCK_ENEMY].actionCounter;
+                if (pass > last) return true;
+                passes[pass] = {party, selectedMember, selectedCommand, keyRepeatTime};
+                return false;
+            },
+            last + frameBudget);
         EXPECT_GT(enemies[CLOCK_ENEMY].actionCounter, last) << "the battle stopped before its last pass";
         return passes;
     }

@@ -285,22 +285,16 @@ TEST_F(EnemyBlocksTest, WithKnockoutsOnABlockNeverStrikesAKnockedOutMember)
     int blockRuns = 0;
     bool spareShown = false;
     int32_t hpThreeWhenOut = 0;
-    everyFrame = [&] {
-        bool shown = false;
-        for (int row = FIRST_SPARE_ROW; row <= FIRST_SPARE_ROW + 5; ++row) shown = shown || objects[row].sprite == 77;
-        if (shown && !spareShown) ++blockRuns;
-        spareShown = shown;
-        if (party[3].knockedOut == 1 && hpThreeWhenOut == 0) hpThreeWhenOut = party[3].hp;
-        if (blockRuns >= 8) throw FrameLimitReached{platform.framesPresented};
-    };
-    stopAtFrame(framesPresented() + 20000);
-    int32_t result = 0;
-    try {
-        runBattle(result);
-        ADD_FAILURE() << "the battle ended with result " << result;
-    } catch (const FrameLimitReached&) {
-    }
-    everyFrame = nullptr;
+    fightUntil(
+        [&] {
+            bool shown = false;
+            for (int row = FIRST_SPARE_ROW; row <= FIRST_SPARE_ROW + 5; ++row) shown = shown || objects[row].sprite == 77;
+            if (shown && !spareShown) ++blockRuns;
+            spareShown = shown;
+            if (party[3].knockedOut == 1 && hpThreeWhenOut == 0) hpThreeWhenOut = party[3].hp;
+            return blockRuns >= 8;
+        },
+        20000);
 
     EXPECT_GE(blockRuns, 8) << "the enemy's block hardly ever ran";
     EXPECT_EQ(party[2].knockedOut, 1);

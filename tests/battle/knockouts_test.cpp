@@ -76,17 +76,7 @@ class KnockoutsTest : public BattleScreenFixture<ScriptTest> {
     // spent; a battle that ends on its own fails the test.
     void fightUntil(const std::function<bool()>& stop, long long budget = 6000)
     {
-        everyFrame = [stop] {
-            if (stop()) throw FrameLimitReached{platform.framesPresented};
-        };
-        stopAtFrame(framesPresented() + budget);
-        int32_t result = 0;
-        try {
-            runBattle(result);
-            ADD_FAILURE() << "the battle ended with result " << result;
-        } catch (const FrameLimitReached&) {
-        }
-        everyFrame = nullptr;
+        BattleScreenFixture::fightUntil(stop, budget);
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include "core/state.hpp"
 #include "menu/save_file.hpp"
+#include "script/script_file.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {
@@ -26,6 +27,37 @@ class SaveCrashTest : public GameTest {
         for (PersonSprites& person : people) person.words[32] = value;
     }
 
+    // A child marks the state 1, 2, 1, ... and saves it with saveMarked after each mark, until it
+    // is killed at a random moment: the slot file then holds the save of one mark or the other
+    // (first or second), never a torn mix.
+    void expectKillsLeaveOldOrNew(void (*saveMarked)(), const std::string& slotFile, const std::string& first,
+                                  const std::string& second, unsigned seed)
+    {
+        ASSERT_NE(first, second);
+        std::mt19937 random(seed);
+        int sawFirst = 0, sawSecond = 0;
+        for (int round = 0; round < 40; ++round) {
+            pid_t child = fork();
+            ASSERT_GE(child, 0);
+            if (child == 0) {
+                for (int32_t value = 1;; value = 3 - value) {
+                    mark(value);
+                    saveMarked();
+                }
+            }
+            usleep(1000 + random() % 20000);
+            kill(child, SIGKILL);
+            int status = 0;
+            waitpid(child, &status, 0);
+            const std::string now = readFile(slotFile);
+            ASSERT_TRUE(now == first || now == second) << "round " << round << ": a torn save of " << now.size()
+                                                       << " bytes";
+            sawFirst += now == first;
+            sawSecond += now == second;
+        }
+        EXPECT_GT(sawFirst + sawSecond, 0);
+    }
+
     // The bytes a save of the marked state writes.
     std::string saveWithMark(int32_t value)
     {
@@ -40,30 +72,23 @@ TEST_F(SaveCrashTest, AKillDuringASaveLeavesTheOldSaveOrTheNewOne)
     const std::string first = saveWithMark(1);
     const std::string second = saveWithMark(2);
     ASSERT_EQ(first.size(), static_cast<size_t>(SAVE_FILE_SIZE));
-    ASSERT_NE(first, second);
+    expectKillsLeaveOldOrNew([] { saveGame(1); }, "save/save1.sav", first, second, 12345);
+}
 
-    std::mt19937 random(12345);
-    int sawFirst = 0, sawSecond = 0;
-    for (int round = 0; round < 40; ++round) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int32_t value = 1;; value = 3 - value) {
-                mark(value);
-                saveGame(1);
-            }
-        }
-        usleep(1000 + random() % 20000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const std::string now = readFile("save/save1.sav");
-        ASSERT_TRUE(now == first || now == second) << "round " << round << ": a torn save of " << now.size()
-                                                   << " bytes";
-        sawFirst += now == first;
-        sawSecond += now == second;
-    }
-    EXPECT_GT(sawFirst + sawSecond, 0);
+// The autosave before every entry is written by the writer thread while the game goes on: a kill
+// while it writes still leaves the slot whole.
+TEST_F(SaveCrashTest, AKillDuringAnAutosaveLoopLeavesTheOldSaveOrTheNewOne)
+{
+    writeFile("script1", "entry 1\nend\n\n");
+    const std::string slot = "save/save" + std::to_string(AUTOSAVE_SLOT) + ".sav";
+    mark(1);
+    runScript(1);
+    const std::string first = readFile(slot);
+    mark(2);
+    runScript(1);
+    const std::string second = readFile(slot);
+    ASSERT_EQ(first.size(), static_cast<size_t>(SAVE_FILE_SIZE));
+    expectKillsLeaveOldOrNew([] { runScript(1); }, slot, first, second, 54321);
 }
 
 TEST_F(SaveCrashTest, AFailedSaveLeavesTheSlotAsItWas)

@@ -313,40 +313,6 @@ TEST_P(BackgroundSaveExitTest, EveryWayOutWaitsForTheAutosaveOnItsWay)
 INSTANTIATE_TEST_SUITE_P(Exits, BackgroundSaveExitTest, ::testing::ValuesIn(EXIT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BackgroundSaveTest, AKillDuringAnAutosaveLoopLeavesTheOldSaveOrTheNewOne)
-{
-    mark(1);
-    ASSERT_TRUE(saveGame(AUTOSAVE_SLOT));
-    const std::string first = slotNow();
-    mark(2);
-    ASSERT_TRUE(saveGame(AUTOSAVE_SLOT));
-    const std::string second = slotNow();
-    ASSERT_NE(first, second);
-
-    std::mt19937 random(54321);
-    int sawFirst = 0, sawSecond = 0;
-    for (int round = 0; round < 40; ++round) {
-        pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (int32_t value = 1;; value = 3 - value) {
-                mark(value);
-                runScript(1);
-            }
-        }
-        usleep(1000 + random() % 20000);
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        const std::string now = slotNow();
-        ASSERT_TRUE(now == first || now == second) << "round " << round << ": a torn save of " << now.size()
-                                                   << " bytes";
-        sawFirst += now == first;
-        sawSecond += now == second;
-    }
-    EXPECT_GT(sawFirst + sawSecond, 0);
-}
-
 TEST_F(BackgroundSaveTest, WritesInlineMakeTheAutosaveBeforeTheActivationReturns)
 {
     platform.writesInline = true;
