@@ -1,16 +1,27 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game and its tests need. Safe to run again: it installs only
 # what is missing. Run as root it installs them; otherwise it prints the one line to run.
+# With --web it also installs what the web page and its test need (scripts/web.sh and the test
+# command pass it); the desktop game alone (scripts/play.sh) does without that large set.
 set -euo pipefail
+
+web=false
+case "${1:-}" in
+  --web) web=true ;;
+  "") ;;
+  *) echo "usage: scripts/install-deps.sh [--web]" >&2; exit 2 ;;
+esac
 
 packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev timgm6mb-soundfont
   ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
-  # The web page (scripts/web.sh) and its test: the compiler, the tunes rendered to Ogg, and the
-  # browser driven over its DevTools protocol.
-  emscripten nodejs fluidsynth vorbis-tools chromium python3-websockets
 )
+if $web; then
+  # The web page and its test: the compiler, the tunes rendered to Ogg, and the browser driven
+  # over its DevTools protocol.
+  packages+=(emscripten nodejs fluidsynth vorbis-tools chromium python3-websockets)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

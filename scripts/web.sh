@@ -16,7 +16,7 @@ case "${1:-}" in
   *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
 esac
 
-"$root/scripts/install-deps.sh"
+"$root/scripts/install-deps.sh" --web
 started=$SECONDS
 
 # The native content: the game folder that the page packs.
