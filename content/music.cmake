@@ -21,3 +21,7 @@ foreach(source ${VALE_TUNE_SOURCES})
 endforeach()
 add_custom_target(game_music DEPENDS ${VALE_TUNE_FILES})
 add_dependencies(game_content game_music)
+# The tunes are written into the game folder too: after the mark of a build under way.
+if(TARGET game_content_started)
+  add_dependencies(game_music game_content_started)
+endif()

@@ -2,7 +2,7 @@
 // game folder's content instead and exits with 1 when it finds an error; `oath --record FILE`
 // plays with the input written to FILE; `oath --replay FILE ...` plays such a file back headless;
 // `oath --preview MAP FILE` and `oath --sheets FILE` draw a map and the sheets into a picture;
-// `oath --start MAP X Y [--flag N=V]...` plays from a chosen place.
+// `oath --start MAP X Y [--flag N=V]...` plays from a chosen place (MAP named as for --preview).
 #include <cstdio>
 #include <string>
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "core/state.hpp"
 #include "core/text.hpp"
 #include "platform/paths.hpp"
 
@@ -127,6 +128,9 @@ bool nextField(FieldReader& r, FieldAt& field)
         field.value = 0;
     }
     field.endAfter = atEndOfFile(r.handle);
+    field.quoted = false;
+    const long long end = filePosition(r.handle);
+    for (long long at = r.counted; at < end && !field.quoted; ++at) field.quoted = byteAt(r, at) == '"';
     return true;
 }
 
@@ -177,6 +181,19 @@ bool gameFileExists(const std::string& gamePath)
     const std::string name = platformPath(gamePath);
     struct stat info {};
     return !name.empty() && stat(name.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+bool spriteIsOnSheet(int32_t sprite, bool twoSprites, int32_t spriteCells)
+{
+    if (sprite == SPRITE_TOUCH || sprite == SPRITE_TRIGGER) return true;
+    const long long last = static_cast<long long>(sprite) + (twoSprites ? 1 : 0);
+    return sprite >= 1 && last <= spriteCells;
+}
+
+std::string spriteOffSheetText(int32_t sprite, bool twoSprites, int32_t spriteCells)
+{
+    return "sprite " + formatInt(sprite) + (twoSprites ? " (and the next one)" : "") + ", outside the sprite sheet (1 to " +
+           formatInt(spriteCells) + ")";
 }
 
 std::string quoted(const std::string& text)

@@ -50,6 +50,8 @@ struct FieldAt {
     int32_t value = 0;     // number fields: readIntField's value
     int32_t line = 0;
     bool endAfter = false;  // atEndOfFile right after this read: the game's searches drop it
+    bool quoted = false;    // the field's bytes hold a double quote, which the reader drops (and a
+                            // second one ends the field there)
 };
 
 enum CheckedFileState { CHECKED_FILE_MISSING = 0, CHECKED_FILE_TOO_LARGE = 1, CHECKED_FILE_OPEN = 2 };
@@ -98,6 +100,14 @@ std::string reportName(const std::string& gamePath);
 
 // True when a plain file stands at the game's path (relative to the game folder).
 bool gameFileExists(const std::string& gamePath);
+
+// The sprite sheet's rule, shared by object files and `objset ROW 3 S`: true when sprite (and,
+// for an object that shows two in turn, the one after it) is a cell of a sheet of spriteCells.
+// The touch and trigger numbers are no cells: they are always on the sheet.
+bool spriteIsOnSheet(int32_t sprite, bool twoSprites, int32_t spriteCells);
+// What a finding says of a sprite the sheet lacks: "sprite S (and the next one), outside the
+// sprite sheet (1 to N)".
+std::string spriteOffSheetText(int32_t sprite, bool twoSprites, int32_t spriteCells);
 
 // "N" in quotes for messages.
 std::string quoted(const std::string& text);

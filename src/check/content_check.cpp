@@ -2,12 +2,15 @@
 // the maps, "script1" and "battles1.jss", and the report. Called by main for `oath --check`.
 #include "check/content_check.hpp"
 
+#include <dirent.h>
 #include <unistd.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
+#include <vector>
 
 #include "check/battle_check.hpp"
 #include "check/map_check.hpp"
@@ -24,6 +27,8 @@ const char* const FONT_FILE = ".\\data\\chars.spr";
 const char* const TILE_SHEET = "data/back2x.bmp";
 const char* const SPRITE_SHEET = "data/spr2x.bmp";
 const char* const TRUETYPE_FONT = "data/vera.ttf";
+// Written by content/CMakeLists.txt (game_content) when a content build starts, removed when it ends.
+const char* const BUILD_UNFINISHED_MARK = ".build-unfinished";
 constexpr int PALETTE_NUMBERS = 256 * 3;
 constexpr int FONT_NUMBERS = (90 - 32 + 1) * 6;
 
@@ -165,11 +170,53 @@ int32_t checkSheet(const std::string& path, CheckFindings& findings)
     return cells;
 }
 
+// The first source of a map (maps/NAME.map or maps/NAME.objects) in the folder, by name; empty
+// when there is none.
+std::string firstMapSource()
+{
+    std::vector<std::string> sources;
+    DIR* folder = opendir("maps");
+    if (!folder) return {};
+    while (const dirent* item = readdir(folder)) {
+        const std::string path = std::string("maps/") + item->d_name;
+        const size_t dot = path.rfind('.');
+        const std::string extension = dot == std::string::npos ? "" : path.substr(dot);
+        if ((extension == ".map" || extension == ".objects") && gameFileExists(path)) sources.push_back(path);
+    }
+    closedir(folder);
+    return sources.empty() ? std::string() : *std::min_element(sources.begin(), sources.end());
+}
+
+// The content's own folder (the repository's content/) holds the sources the build makes the game
+// folder from: map drawings and objects, but neither sheet, which only the build paints. Checked
+// as a game folder it would give an error for every file the build has not made yet.
+bool isSourceFolder(std::string& source)
+{
+    if (gameFileExists(TILE_SHEET) || gameFileExists(SPRITE_SHEET)) return false;
+    source = firstMapSource();
+    return !source.empty();
+}
+
 }  // namespace
 
 CheckFindings checkGameFolder()
 {
     CheckFindings findings;
+    std::string source;
+    if (isSourceFolder(source)) {
+        addError(findings, source, 1,
+                 "this is the content's source folder, not a game folder: the build makes the game folder from it; "
+                 "check that one instead (build/game in the repository: build/oath --check build/game)");
+        closeFindings(findings);
+        return findings;
+    }
+    // A content build writes this mark before its tools run and removes it once the game folder
+    // is whole: a mark left behind means a tool failed (or the build was stopped), and the files
+    // here may be older than their sources.
+    if (gameFileExists(BUILD_UNFINISHED_MARK))
+        addError(findings, BUILD_UNFINISHED_MARK, 1,
+                 "the last content build of this folder did not finish (a tool failed or the build was stopped): "
+                 "what is checked here may be older than its sources; mend what the build reported and build again");
     int32_t screenWidth = 0, screenHeight = 0;
     checkConfig(findings, screenWidth, screenHeight);
     checkNumberFile(PALETTE_FILE, PALETTE_NUMBERS, 0, 63, "the palette", findings);
@@ -183,7 +230,7 @@ CheckFindings checkGameFolder()
     const std::map<int32_t, MapIndexEntry> index = readMapIndex(findings);
     std::set<int32_t> mapNumbers;
     for (const auto& entry : index) mapNumbers.insert(entry.first);
-    checkScript(script, mapNumbers, findings);
+    checkScript(script, mapNumbers, spriteCells, findings);
     checkMaps(index, script, tileCells, spriteCells, screenWidth, screenHeight, findings);
     checkBattleScript(script, findings);
     checkEventSounds(findings);

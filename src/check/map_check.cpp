@@ -579,15 +579,10 @@ void checkObjects(int32_t map, const MapIndexEntry& entry, const TileFile& tiles
                          "), outside the map (columns 0 to " + formatInt(mapLastColumn) + ", rows 1 to " +
                          formatInt(mapLastRow) + ")");
         // A sheet that does not load has had its own error: its cells are not counted against.
-        if (spriteCells > 0 && o.sprite != SPRITE_TOUCH && o.sprite != SPRITE_TRIGGER) {
-            const bool twoSprites = o.motion == MOTION_BLINK || o.motion == MOTION_PATROL;
-            const long long last = static_cast<long long>(o.sprite) + (twoSprites ? 1 : 0);
-            if (o.sprite < 1 || last > spriteCells)
-                addError(findings, reported, at.field[3],
-                         "object " + formatInt(row) + " has sprite " + formatInt(o.sprite) +
-                             (twoSprites ? " (and the next one)" : "") + ", outside the sprite sheet (1 to " +
-                             formatInt(spriteCells) + ")");
-        }
+        const bool twoSprites = o.motion == MOTION_BLINK || o.motion == MOTION_PATROL;
+        if (spriteCells > 0 && !spriteIsOnSheet(o.sprite, twoSprites, spriteCells))
+            addError(findings, reported, at.field[3],
+                     "object " + formatInt(row) + " has " + spriteOffSheetText(o.sprite, twoSprites, spriteCells));
         // Activation runs a non-zero entry; a trigger runs whatever its entry is.
         if (row != PLAYER_ROW && (o.scriptEntry != 0 || o.sprite == SPRITE_TRIGGER))
             checkEntryIsRun(script, o.scriptEntry, reported, at.field[6], "object " + formatInt(row), findings);

@@ -11,7 +11,9 @@
 #include "check/sound_check.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "menu/save_file.hpp"
 #include "script/executor.hpp"
+#include "script/flags.hpp"
 
 namespace {
 
@@ -75,9 +77,18 @@ constexpr size_t ENEMY_SECTIONS_KEPT = 1000;
 struct LineContext {
     ScriptModel& script;
     const std::set<int32_t>& mapNumbers;
+    int32_t spriteCells;
     CheckFindings& findings;
     const FieldAt& line;
 };
+
+// The last flag that a save keeps: the flags of the words it writes.
+int32_t lastSavedFlag()
+{
+    int32_t n = LAST_FLAG;
+    while (n > 0 && flagWord(n) > LAST_SAVED_FLAG_WORD) --n;
+    return n;
+}
 
 void lineError(LineContext& c, const std::string& text)
 {
@@ -104,10 +115,19 @@ void memberArgument(LineContext& c, int32_t member)
                          " to " + formatInt(party.last) + ")");
 }
 
-void flagArgument(LineContext& c, int32_t flag)
+// False (after an error) for a number that is no flag; a flag past those a save keeps is warned
+// about: the game keeps it while it runs, but a game saved and loaded later has it clear.
+bool flagArgument(LineContext& c, int32_t flag)
 {
-    if (flag < 0 || flag > LAST_FLAG)
+    if (flag < 0 || flag > LAST_FLAG) {
         lineError(c, "flag " + formatInt(flag) + " is not a flag (0 to " + formatInt(LAST_FLAG) + ")");
+        return false;
+    }
+    const int32_t lastSaved = lastSavedFlag();
+    if (flag > lastSaved)
+        lineWarning(c, "flag " + formatInt(flag) + " is past the flags a save keeps (0 to " + formatInt(lastSaved) +
+                           "): a game saved and loaded again has it clear; use a flag from that range");
+    return true;
 }
 
 void entryArgument(LineContext& c, int32_t entry, const std::string& command)
@@ -186,6 +206,12 @@ void checkCommandArguments(LineContext& c, const std::string& command)
             lineError(c, "field " + formatInt(field) + " is not an object field (1 to 10)");
         else if (field == 6 && numberWord(text, 4) != 0)
             entryArgument(c, numberWord(text, 4), "objset");
+        // The sprite field: 0 takes the object away, any other number must be a cell of the sheet.
+        else if (field == 3 && numberWord(text, 4) != 0 && c.spriteCells > 0 &&
+                 !spriteIsOnSheet(numberWord(text, 4), false, c.spriteCells))
+            lineError(c, "objset gives object " + formatInt(row) + " " +
+                             spriteOffSheetText(numberWord(text, 4), false, c.spriteCells) +
+                             ": the game draws nothing for it");
     } else if (command == "setpeople") {
         checkSetpeople(c);
     } else if (command == "runbeside") {
@@ -231,9 +257,16 @@ void checkCommandArguments(LineContext& c, const std::string& command)
     } else if (command == "bool") {
         flagArgument(c, numberWord(text, 2));
     } else if (command == "if") {
-        flagArgument(c, numberWord(text, 2));
+        const int32_t flag = numberWord(text, 2);
+        const bool isFlag = flagArgument(c, flag);
         const int32_t expected = numberWord(text, 4);
         if (expected != 0 && expected != 1) lineWarning(c, "expected value " + formatInt(expected) + " never holds: use 0 or 1");
+        // The console may set any flag, but a player never types at it: only the script's own
+        // lines set flags.
+        else if (isFlag && !c.script.setFlags.count(flag))
+            lineWarning(c, "no line of an entry sets flag " + formatInt(flag) + " (bool " + formatInt(flag) +
+                               " = 1): this if always finds it clear, so it " +
+                               (expected == 1 ? "never holds" : "always holds"));
         const std::string action = toLowerAscii(trimLeft(trimRight(wordOf(text, 6))));
         if (action == "script")
             entryArgument(c, numberWord(text, 7), "if");
@@ -242,6 +275,10 @@ void checkCommandArguments(LineContext& c, const std::string& command)
                              formatInt(numberWord(text, 2)) + " holds");
     } else if (command == "script" || command == "chgme") {
         entryArgument(c, numberWord(text, 2), command);
+    } else if (command == "paragraph") {
+        if (c.line.quoted)
+            lineError(c, "a double quote in this text: the game drops it and cuts the text at the next one, which "
+                         "never shows (write ' instead)");
     } else if (command == "startmenu") {
         entryArgument(c, 1, "startmenu's new game");
         if (wordCount(text) >= 2) checkBackdrop(c);
@@ -263,12 +300,21 @@ void checkCommandArguments(LineContext& c, const std::string& command)
     }
 }
 
+// The lines after a first header that the game runs as its entry: each header and each
+// terminator ends the entry open before it, and a header opens its own.
+struct EntryWalk {
+    const EntryHeader* open = nullptr;  // the entry whose lines are being read, first headers only
+    long long index = -1;               // the field's number
+    bool noEndSaid = false;             // the open entry's missing end has been reported
+};
+
 // One line of an entry, after its header up to and including its terminator; previousLine is the
 // line of the field before it.
-void checkEntryLine(ScriptModel& script, const std::set<int32_t>& mapNumbers, const FieldAt& field,
-                    int32_t previousLine, bool terminator, CheckFindings& findings)
+void checkEntryLine(ScriptModel& script, const std::set<int32_t>& mapNumbers, int32_t spriteCells,
+                    const FieldAt& field, int32_t previousLine, bool terminator, EntryWalk& walk,
+                    CheckFindings& findings)
 {
-    LineContext c{script, mapNumbers, findings, field};
+    LineContext c{script, mapNumbers, spriteCells, findings, field};
     if (field.line == previousLine) {
         lineError(c, "a comma cuts this line: the text after it runs as a line of its own (write ^ for a comma)");
         return;
@@ -276,18 +322,24 @@ void checkEntryLine(ScriptModel& script, const std::set<int32_t>& mapNumbers, co
     if (terminator) return;
     const std::string command = toLowerAscii(wordOf(field.text, 1));
     if (!findScriptCommand(command)) {
-        lineError(c, "unknown command word " + quoted(command));
+        const EntryHeader& open = *walk.open;
+        // Notes after an entry whose end is missing read as its lines up to the next header: one
+        // error says so, at the first of them, rather than one for each word of the notes.
+        if (open.terminatorIsEnd) {
+            lineError(c, "unknown command word " + quoted(command));
+        } else if (!walk.noEndSaid) {
+            walk.noEndSaid = true;
+            const std::string until =
+                open.terminated ? "line " + formatInt(open.terminatorLine) : std::string("the end of the file");
+            lineError(c, "unknown command word " + quoted(command) + ": entry " + formatInt(open.number) + " (line " +
+                             formatInt(open.line) + ") has no end before this line, so the game runs this line and those "
+                             "after it until " + until + " as part of entry " + formatInt(open.number) +
+                             "; end the entry with a line \"end\"");
+        }
         return;
     }
     checkCommandArguments(c, command);
 }
-
-// The lines after a first header that the game runs as its entry: each header and each
-// terminator ends the entry open before it, and a header opens its own.
-struct EntryWalk {
-    const EntryHeader* open = nullptr;  // the entry whose lines are being read, first headers only
-    long long index = -1;               // the field's number
-};
 
 }  // namespace
 
@@ -307,6 +359,7 @@ ScriptModel readScriptModel(CheckFindings& findings)
             all[open].terminated = true;
             all[open].terminatorLine = field.line;
             all[open].terminatorEndAfter = field.endAfter;
+            all[open].terminatorIsEnd = wordOf(field.text, 1) != "entry";
             open = SIZE_MAX;
         }
         int32_t number = 0;
@@ -358,6 +411,7 @@ ScriptModel readScriptModel(CheckFindings& findings)
             moved(numberWord(text, 2));
             moved(numberWord(text, 3));
         }
+        if (command == "bool" && numberWord(text, 4) != 0) script.setFlags.insert(numberWord(text, 2));
         if (command == "enemy" && wordCount(text) >= 13) {
             // Stored as the command stores it: lower-cased; "none" names no section.
             const std::string section = toLowerAscii(wordOf(text, 13));
@@ -419,7 +473,8 @@ void checkEntryIsRun(ScriptModel& script, int32_t entry, const std::string& file
                  runBy + " runs entry " + formatInt(entry) + ", whose header is the last line of \"script1\" and is never found");
 }
 
-void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings)
+void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, int32_t spriteCells,
+                 CheckFindings& findings)
 {
     if (script.state == CHECKED_FILE_TOO_LARGE) return;
     if (script.state != CHECKED_FILE_OPEN) {
@@ -435,7 +490,7 @@ void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, Check
     for (walk.index = 0; nextField(file, field); ++walk.index) {
         if (walk.open) {
             const bool terminator = isTerminator(field.text);
-            checkEntryLine(script, mapNumbers, field, previousLine, terminator, findings);
+            checkEntryLine(script, mapNumbers, spriteCells, field, previousLine, terminator, walk, findings);
             if (terminator) walk.open = nullptr;
         }
         previousLine = field.line;
@@ -457,6 +512,7 @@ void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, Check
                          " is the last thing in the file: running the entry ends the game (add a line after it)");
         }
         walk.open = first;
+        walk.noEndSaid = false;
     }
     closeFieldReader(file);
     checkEntryIsRun(script, 0, SCRIPT_FILE, 1, "the start of the game", findings);

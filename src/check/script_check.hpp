@@ -19,6 +19,7 @@ struct EntryHeader {
     bool terminated = false;        // a terminator follows it
     int32_t terminatorLine = 0;
     bool terminatorEndAfter = false;  // that terminator is the file's last field
+    bool terminatorIsEnd = false;   // that terminator is an `end` line, not the next header
     bool named = false;             // the start, a line of an entry or an object runs it
 };
 
@@ -31,6 +32,7 @@ struct ScriptModel {
     std::vector<FieldAt> enemySections;     // `enemy` lines' sections of attack blocks, as stored, and their line
     bool moreEnemySections = false;         // more of them than enemySections keeps
     bool runnersUnread = false;             // an object file was not read: its entries are unknown
+    std::set<int32_t> setFlags;             // flags that a `bool F = V` line of an entry sets (V not 0)
 };
 
 // Reads "script1" twice, keeping its headers and what the other checks ask about, not its lines.
@@ -48,8 +50,10 @@ void checkEntryIsRun(ScriptModel& script, int32_t entry, const std::string& file
                      const std::string& runBy, CheckFindings& findings);
 
 // Every entry's lines: headers, terminators, commands, arguments, pictures and tunes, read once
-// more from the file. mapNumbers are the maps of "maps.txt".
-void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, CheckFindings& findings);
+// more from the file. mapNumbers are the maps of "maps.txt"; spriteCells the sprite sheet's cells
+// (0 when it does not load: sprites are then not checked).
+void checkScript(ScriptModel& script, const std::set<int32_t>& mapNumbers, int32_t spriteCells,
+                 CheckFindings& findings);
 
 // A warning at the header of each entry that nothing names: neither the start of the game, nor a
 // line of an entry, nor an object of a map. Called when the scripts and maps have been checked.

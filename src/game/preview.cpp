@@ -219,11 +219,6 @@ void drawMargins(int32_t columns, int32_t rows)
     }
 }
 
-bool isNumber(const std::string& text)
-{
-    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
-}
-
 int32_t cellsOf(const SDL_Surface* sheet)
 {
     return sheet ? sheet->w / CELL_SIZE : 0;
@@ -248,31 +243,6 @@ int32_t sheetTop(int sheet, int32_t tileCells)
 }
 
 }  // namespace
-
-bool findMapNumber(const std::string& name, int32_t& number)
-{
-    if (name.empty()) return false;
-    FileHandle index = openTextFile("maps.txt");
-    bool found = false;
-    while (!found && !atEndOfFile(index)) {
-        const std::string field = readTextField(index);
-        // The entry's first field as loadMap looks for it: "case " and the number as formatInt writes it.
-        if (field.rfind("case ", 0) != 0 || !isNumber(field.substr(5)) || field.size() > 14) continue;
-        const int32_t candidate = static_cast<int32_t>(std::stol(field.substr(5)));
-        if (field != "case " + formatInt(candidate)) continue;
-        readTextField(index);
-        readTextField(index);
-        const std::string base = trimLeft(trimRight(readTextField(index)));
-        const size_t slash = base.find_last_of("/\\");
-        const std::string last = slash == std::string::npos ? base : base.substr(slash + 1);
-        if (name == base || name == last || name == formatInt(candidate)) {
-            number = candidate;
-            found = true;
-        }
-    }
-    closeFile(index);
-    return found;
-}
 
 int previewMap(const std::string& mapName, const std::string& path)
 {

@@ -11,10 +11,6 @@
 // pixels of a cell are the engine's own, except where an object's sprite, outline or label falls.
 constexpr int32_t PREVIEW_MARGIN = 48;
 
-// The number maps.txt gives the map called name: its base name as written ("maps/village"), its
-// last part ("village") or its number ("1"). False when maps.txt has no such map.
-bool findMapNumber(const std::string& name, int32_t& number);
-
 // Writes the preview of map mapName to path as a BMP, headless (SDL's dummy drivers). Returns 0,
 // or 2 with the reason on standard error for a map maps.txt lacks, a file that cannot be written
 // or a picture too large to make.

@@ -28,6 +28,7 @@
 #include "script/world_commands.hpp"
 #include "sound/music.hpp"
 #include "sound/sound_effects.hpp"
+#include "world/map_file.hpp"
 
 namespace {
 
@@ -285,7 +286,13 @@ int parseStartArguments(int argc, char** argv)
         return 2;
     }
     int32_t place[3] = {};
-    for (int i = 0; i < 3; ++i)
+    // The map by its name in maps.txt, as `--preview` takes it, or by its number.
+    if (!findMapNumber(argv[2], place[0]) && !wholeArgument(argv[2], place[0])) {
+        std::fprintf(stderr, "oath: no map \"%s\" in maps.txt (give its base name, as \"village\", or its number)\n%s",
+                     argv[2], USAGE);
+        return 2;
+    }
+    for (int i = 1; i < 3; ++i)
         if (!wholeArgument(argv[2 + i], place[i])) {
             std::fprintf(stderr, "oath: %s is not a whole number\n%s", argv[2 + i], USAGE);
             return 2;

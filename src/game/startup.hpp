@@ -2,7 +2,8 @@
 #pragma once
 
 // `oath --start MAP X Y [--flag N=V]...`: checks the place against "maps.txt" and keeps it and
-// the flags for startGame. Returns 0, or 2 with the reason on standard error.
+// the flags for startGame. MAP is a map's name or number, as `--preview` takes it. Returns 0, or
+// 2 with the reason on standard error.
 int parseStartArguments(int argc, char** argv);
 
 // Start-up in its fixed order, then the main loop; never returns. With a start place given, the

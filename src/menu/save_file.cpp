@@ -107,7 +107,7 @@ void transferSave(uint8_t* bytes)
         for (int y = 0; y < MAP_DIMENSION; ++y) transferWord<T>(c, mapGrid[x][y]);
 
     // C: flag words 0 to 512; word -1 and words 513 to 550 stay out of the file.
-    for (int w = 0; w <= 512; ++w) transferWord<T>(c, flagWords[w]);
+    for (int w = 0; w <= LAST_SAVED_FLAG_WORD; ++w) transferWord<T>(c, flagWords[w]);
 
     // D: object rows -100 to 140, ten fields each.
     for (int row = -100; row <= 140; ++row) {

@@ -4,6 +4,10 @@
 #include <cstdint>
 #include <string>
 
+// A save keeps flag words 0 to this one (and with them the flags they hold); word -1 and the words
+// after it stay out of the file.
+constexpr int32_t LAST_SAVED_FLAG_WORD = 512;
+
 std::string saveFilePath(int32_t slot);
 
 // Writes the present state to the slot, replacing it whole, once the autosaves on their way have

@@ -15,19 +15,19 @@ bool isFlag(int32_t n)
     return n >= 0 && n <= LAST_FLAG;
 }
 
-// The word is the rounded quotient, not the truncated one: word k holds flags 15k - 7 to 15k + 7,
-// and bits 8 to 14 of word 0 hold none. Saves depend on this layout.
-int32_t flagWord(int32_t n)
-{
-    return roundToInt(n / static_cast<double>(FLAGS_PER_WORD));
-}
-
 int32_t flagBit(int32_t n)
 {
     return n % FLAGS_PER_WORD;
 }
 
 }  // namespace
+
+// The word is the rounded quotient, not the truncated one: word k holds flags 15k - 7 to 15k + 7,
+// and bits 8 to 14 of word 0 hold none. Saves depend on this layout.
+int32_t flagWord(int32_t n)
+{
+    return roundToInt(n / static_cast<double>(FLAGS_PER_WORD));
+}
 
 void setFlag(int32_t n, int32_t value)
 {

@@ -7,6 +7,9 @@
 
 #include "script/executor.hpp"
 
+// The word of flagWords that holds flag n.
+int32_t flagWord(int32_t n);
+
 // Sets flag n when value is not 0, clears it when 0. A flag outside 0 to LAST_FLAG is ignored.
 void setFlag(int32_t n, int32_t value);
 

@@ -1,7 +1,9 @@
-// Loading a map: its entry in "maps.txt", its tile file and its object file.
-// Called by the script's map change command and by the developer console.
+// Loading a map: its entry in "maps.txt", its tile file and its object file; and a map's number by
+// its name. Called by the script's map change command, the developer console, --preview and --start.
 #include "world/map_file.hpp"
 
+#include <algorithm>
+#include <cctype>
 #include <string>
 
 #include "core/diagnostics.hpp"
@@ -10,6 +12,11 @@
 #include "core/text.hpp"
 
 namespace {
+
+bool isNumber(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+}
 
 constexpr int FIRST_FILE_OBJECT = -100;
 constexpr int LAST_FILE_OBJECT = 140;
@@ -97,4 +104,29 @@ void loadMap(int32_t mapNumber)
     int32_t* playerSprite = objectField(PLAYER_ROW, 3);
     const int32_t* upFrame = personFrame(objects[PLAYER_ROW].person, PERSON_UP, 1);
     if (playerSprite && upFrame) *playerSprite = *upFrame;
+}
+
+bool findMapNumber(const std::string& name, int32_t& number)
+{
+    if (name.empty()) return false;
+    FileHandle index = openTextFile("maps.txt");
+    bool found = false;
+    while (!found && !atEndOfFile(index)) {
+        const std::string field = readTextField(index);
+        // The entry's first field as loadMap looks for it: "case " and the number as formatInt writes it.
+        if (field.rfind("case ", 0) != 0 || !isNumber(field.substr(5)) || field.size() > 14) continue;
+        const int32_t candidate = static_cast<int32_t>(std::stol(field.substr(5)));
+        if (field != "case " + formatInt(candidate)) continue;
+        readTextField(index);
+        readTextField(index);
+        const std::string base = trimLeft(trimRight(readTextField(index)));
+        const size_t slash = base.find_last_of("/\\");
+        const std::string last = slash == std::string::npos ? base : base.substr(slash + 1);
+        if (name == base || name == last || name == formatInt(candidate)) {
+            number = candidate;
+            found = true;
+        }
+    }
+    closeFile(index);
+    return found;
 }

@@ -242,11 +242,55 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"sounds.txt whose sounds exist", "sounds.txt", "# notes\ncursor bell\ntypewriter bell\n", nullptr, 0, false,
          nullptr, {{"sounds/bell.wav", shortWave()}}},
         {"if that never holds", "script1", scriptWith({"if 3 = 2 then end"}), "script1", 5, false},
+        // A paragraph's text is one field: a double quote is dropped and a second one ends the text.
+        {"double quote in a paragraph", "script1", scriptWith({"paragraph Ada: \"Mind the well,\" she said."}),
+         "script1", 5, true,
+         "a double quote in this text: the game drops it and cuts the text at the next one, which never shows (write ' "
+         "instead)"},
+        // Notes after an entry that lost its end run as its lines up to the next header.
+        {"entry whose end is missing before notes", "script1",
+         "entry 0\nplayer 1 hero\nscript 6\nend\nentry 5\nbool 3 = 1\nthe guard's talk comes next\nand then his "
+         "walk\nentry 6\nbool 4 = 1\nend\nnotes\n",
+         "script1", 7, true,
+         "unknown command word \"the\": entry 5 (line 5) has no end before this line, so the game runs this line and "
+         "those after it until line 9 as part of entry 5; end the entry with a line \"end\""},
+        {"last entry whose end is missing before notes", "script1",
+         "entry 0\nplayer 1 hero\nend\nentry 5\nbool 3 = 1\nthe notes go on\n", "script1", 6, true,
+         "unknown command word \"the\": entry 5 (line 4) has no end before this line, so the game runs this line and "
+         "those after it until the end of the file as part of entry 5; end the entry with a line \"end\""},
+        // Flags past the words a save writes are lost by a save and a load.
+        {"last flag a save keeps", "script1", scriptWith({"bool 7687 = 1"}), nullptr, 0, false},
+        {"flag past those a save keeps", "script1", scriptWith({"bool 7688 = 1"}), "script1", 5, false,
+         "flag 7688 is past the flags a save keeps (0 to 7687): a game saved and loaded again has it clear; use a flag "
+         "from that range"},
+        {"if on a flag past those a save keeps", "script1", scriptWith({"bool 8000 = 1", "if 8000 = 1 then end"}),
+         "script1", 6, false,
+         "flag 8000 is past the flags a save keeps (0 to 7687): a game saved and loaded again has it clear; use a flag "
+         "from that range"},
+        // Only a bool line of an entry with a value other than 0 sets a flag.
+        {"if on a flag nothing sets", "script1", scriptWith({"if 13 = 1 then end"}), "script1", 5, false,
+         "no line of an entry sets flag 13 (bool 13 = 1): this if always finds it clear, so it never holds"},
+        {"if on a clear flag nothing sets", "script1", scriptWith({"bool 13 = 0", "if 13 = 0 then end"}), "script1", 6,
+         false, "no line of an entry sets flag 13 (bool 13 = 1): this if always finds it clear, so it always holds"},
+        {"if on a flag set outside any entry", "script1",
+         "entry 0\nplayer 1 hero\nend\nbool 13 = 1\nentry 5\nif 13 = 1 then end\nend\nnotes\n", "script1", 6, false,
+         "no line of an entry sets flag 13 (bool 13 = 1): this if always finds it clear, so it never holds"},
+        {"if on a flag another entry sets", "script1",
+         "entry 0\nplayer 1 hero\nbool 13 = 1\nend\nentry 5\nif 13 = 1 then end\nend\nnotes\n", nullptr, 0, false},
+        // An object given a sprite the sheet lacks is drawn as nothing: an enemy nobody sees.
+        {"objset of a sprite past the sheet", "script1", scriptWith({"objset 20 3 11"}), "script1", 5, true,
+         "objset gives object 20 sprite 11, outside the sprite sheet (1 to 10): the game draws nothing for it"},
+        {"objset of a sprite below the sheet", "script1", scriptWith({"objset 20 3 -4"}), "script1", 5, true,
+         "objset gives object 20 sprite -4, outside the sprite sheet (1 to 10): the game draws nothing for it"},
+        {"objset of the last sprite, a touch object or none", "script1",
+         scriptWith({"objset 20 3 10", "objset 21 3 50", "objset 22 3 -30", "objset 23 3 0"}), nullptr, 0, false},
         {"if with a misspelt action", "script1", scriptWith({"if 13 = 1 then scrpit 5"}), "script1", 5, true,
          "action \"scrpit\" is neither script nor end: this if does nothing, whatever flag 13 holds"},
         // maps
         {"map index without its fields", "maps.txt", "case 1\nlastrow 8\n", "maps.txt", 1, true},
         {"rows beyond the grid", "maps.txt", "case 1\nlastrow 200\nlastcol 15\nmaps/one\n", "maps.txt", 2, true},
+        {"map with 0 rows", "maps.txt", "case 1\nlastrow 0\nlastcol 15\nmaps/one\n", "maps.txt", 2, true,
+         "map 1 has 0 rows: 1 to 170 fit"},
         {"tile file missing", "maps/one.txt", MISSING, "maps.txt", 4, true},
         {"object file missing", "maps/one.obf", MISSING, "maps.txt", 4, true},
         {"tile file a row short", "maps/one.txt", tileFile(11), "maps/one.txt", 11, true},
@@ -325,6 +369,10 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"block sound that exists", "battles1.jss", "hero\nattack 1\nSpark\nsound Zap\nhurtthis\nend\nend hero\n",
          nullptr, 0, false, nullptr, {{"sounds/zap.wav", shortWave()}}},
         // the start-up files
+        // the mark of a content build that did not finish
+        {"content build that did not finish", ".build-unfinished", "", ".build-unfinished", 1, true,
+         "the last content build of this folder did not finish (a tool failed or the build was stopped): what is "
+         "checked here may be older than its sources; mend what the build reported and build again"},
         {"palette a number short", "jrpg.pal", numbers(767), "jrpg.pal", 767, true},
         {"font a number long", "data/chars.spr", numbers(355), "data/chars.spr", 355, true},
         {"unknown configuration key", "config.cfg", "xres, 640\nyres, 480\nfullscreen\n", "config.cfg", 3, false},
@@ -564,6 +612,31 @@ TEST_F(ContentCheckTest, TileFindingsNameTheMapSourceLineWhenTheSourceMakesTheFi
     files.erase("maps/one.map");
     files.erase("maps/tiles.legend");
     files["maps/one.txt"] = tileFile();
+}
+
+// The content's source folder is no game folder: one error says so and names the folder to check,
+// instead of one for every file the build has not made there.
+TEST_F(ContentCheckTest, TheSourceFolderIsToldToCheckTheBuiltFolderInstead)
+{
+    const std::string said =
+        ":1: error: this is the content's source folder, not a game folder: the build makes the game folder from it; "
+        "check that one instead (build/game in the repository: build/oath --check build/game)\n";
+    writeFile("maps/one.objects", objectSource(soundObjects()));
+    writeFile("maps/one.map", "# map 1\nWWW\n");
+    writeFile("script1", scriptWith({"bool 3 = 1"}));
+    testing::internal::CaptureStdout();
+    int code = runContentCheck(gameDir);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(out, "maps/one.map" + said + "1 errors, 0 warnings\n");
+
+    // The repository's own content folder.
+    testing::internal::CaptureStdout();
+    code = runContentCheck(std::string(VALE_SOURCE_DIR) + "/content");
+    out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 1);
+    EXPECT_NE(out.find(".map" + said + "1 errors, 0 warnings\n"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
 }
 
 TEST_F(ContentCheckTest, MissingSheetIsAnError)

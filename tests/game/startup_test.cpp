@@ -402,6 +402,20 @@ TEST_F(StartHereTest, TheHeroStartsOnTheChosenCellAfterEntryZeroWithTheFlagsSet)
     EXPECT_EQ(focusObject, PLAYER_ROW);
 }
 
+// The map is named as `--preview` names it: its base name, the base name's last part, or its number.
+TEST_F(StartHereTest, TheMapIsNamedAsThePreviewNamesIt)
+{
+    for (const char* name : {"wood", "maps/wood", "2"}) {
+        SCOPED_TRACE(name);
+        platform.startGiven = false;
+        ASSERT_EQ(parse({name, "5", "9"}), 0);
+        EXPECT_TRUE(platform.startGiven);
+        EXPECT_EQ(platform.startMap, 2);
+        EXPECT_EQ(platform.startX, 5);
+        EXPECT_EQ(platform.startY, 9);
+    }
+}
+
 TEST_F(StartHereTest, PlacesAndFlagsThatDoNotExistAreRefusedBeforeTheGameStarts)
 {
     struct Case {
@@ -410,6 +424,7 @@ TEST_F(StartHereTest, PlacesAndFlagsThatDoNotExistAreRefusedBeforeTheGameStarts)
     };
     const Case cases[] = {
         {{"9", "1", "1"}, "map 9 is not in \"maps.txt\""},
+        {{"cellar", "1", "1"}, "no map \"cellar\" in maps.txt (give its base name, as \"village\", or its number)"},
         {{"2", "22", "5"}, "cell (22, 5) is outside map 2, whose cells run from (0, 1) to (21, 16)"},
         {{"2", "5", "0"}, "cell (5, 0) is outside map 2"},
         {{"2", "5"}, "usage: oath --start MAP X Y"},
