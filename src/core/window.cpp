@@ -2,9 +2,7 @@
 #include "core/window.hpp"
 
 #include <SDL.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -13,8 +11,7 @@
 
 #include "core/diagnostics.hpp"
 #include "core/state.hpp"
-#include "platform/file_replace.hpp"
-#include "platform/surfaces.hpp"
+#include "platform/picture_file.hpp"
 
 namespace {
 
@@ -68,29 +65,16 @@ std::string writeScreenshot()
     for (int n = 1; n <= MAX_SCREENSHOTS; ++n) {
         char name[64];
         std::snprintf(name, sizeof name, "%s/shot%04d.bmp", SCREENSHOT_FOLDER, n);
-        std::string leaf;
-        const int folder = openFolderWithoutLinks(name, leaf);
-        if (folder < 0) break;
         // A new file only: a number in use, or a link at the name, is passed over.
-        const int fd = ::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-        ::close(folder);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            break;
+        std::string why;
+        if (writePictureFile(screenSurface, name, PICTURE_NO_LINKS | PICTURE_NEW_ONLY, why)) {
+            debugPrint(std::string("Screenshot written to ") + name);
+            return name;
         }
-        FILE* file = ::fdopen(fd, "wb");
-        if (!file) {
-            ::close(fd);
-            ::unlink(name);
-            break;
-        }
-        if (!writeBmpTo(screenSurface, file)) {
-            ::unlink(name);
-            break;
-        }
-        debugPrint(std::string("Screenshot written to ") + name);
-        return name;
+        if (errno == EEXIST) continue;
+        debugPrint(std::string("Could not write a screenshot: ") + why);
+        return {};
     }
-    debugPrint("Could not write a screenshot");
+    debugPrint("Could not write a screenshot: every number is taken");
     return {};
 }

@@ -16,6 +16,7 @@
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/startup.hpp"
+#include "platform/picture_file.hpp"
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "render/text.hpp"
@@ -89,15 +90,17 @@ SDL_Surface* makePicture(int32_t width, int32_t height)
     return picture;
 }
 
-// Writes the picture and puts the screen back. 0, or 2 when the file cannot be written.
+// Writes the picture whole and puts the screen back. 0, or 2 when the file cannot be written (it
+// is then as it was, and no part of the picture is left anywhere).
 int savePicture(SDL_Surface* picture, SDL_Surface* screen, const std::string& path)
 {
     screenSurface = screen;
     releaseDrawingCaches();
-    const bool written = SDL_SaveBMP(picture, path.c_str()) == 0;
+    std::string why;
+    const bool written = writePictureFile(picture, path, PICTURE_FREE_PATH, why);
     SDL_FreeSurface(picture);
     if (written) return 0;
-    std::fprintf(stderr, "oath: cannot write the picture %s\n", path.c_str());
+    std::fprintf(stderr, "oath: cannot write the picture %s: %s\n", path.c_str(), why.c_str());
     return 2;
 }
 

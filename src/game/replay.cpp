@@ -21,6 +21,7 @@
 #include "game/startup.hpp"
 #include "menu/save_file.hpp"
 #include "platform/clock.hpp"
+#include "platform/picture_file.hpp"
 #include "platform/private_folder.hpp"
 #include "platform/process.hpp"
 
@@ -43,70 +44,66 @@ constexpr long long MAX_RECORDING_BYTES = 64LL * 1024 * 1024;
 // The data the replay's private copy of the save folder may take: far more than the slots of a
 // save folder hold (a save is 130942 bytes); holes in a sparse slot cost nothing.
 constexpr long long MAX_PRIVATE_SAVE_BYTES = 64LL * 1024 * 1024;
+// The names of the replays' private folders under the temporary folder.
+constexpr const char* PRIVATE_FOLDER_PREFIX = "oath-replay-";
 
-enum ReplayKind { REPLAY_KEY, REPLAY_BUTTON, REPLAY_MOTION };
-
-struct ReplayEvent {
-    long long frame;
-    int kind;
-    bool down;
-    int a, b;  // key code or button; motion dx, dy
+// The recorder's own state: the recording being written, how many bytes of whole lines it holds,
+// and whether a write failed (the recording then stops where its last whole line ends).
+struct Recorder {
+    int fd = -1;
+    std::string path;
+    long long bytes = 0;
+    bool failed = false;
 };
+Recorder recorder;
 
-// The recording being written: its file, how many bytes of whole lines it holds, and whether a
-// write failed (the recording then stops where its last whole line ends).
-int recordingFd = -1;
-std::string recordingPath;
-long long recordedBytes = 0;
-bool recordingFailed = false;
-
-std::vector<ReplayEvent> events;
-size_t nextEvent = 0;
-long long endFrame = 0;
-bool endGiven = false;            // the recording has an "end" line
-int formatVersion = 2;            // 1 for a recording headed "oath replay 1"
-std::vector<ReplayStep> steps;    // the goal steps, in their order
-bool stepsDone = false;
-std::string stepFailure;          // the message of the goal step that failed; empty while none did
-ReplayOptions replay;
-// The replay's own folder under the system's temporary folder; its "save" is the game's slots.
-std::string privateRoot;
-bool reachedEnd = false;
-bool outputFailed = false;  // a screenshot or the final state could not be written
+// The replay runner's own state.
+struct Replay {
+    ReplayOptions options;
+    Recording recording;
+    size_t nextEvent = 0;
+    bool stepsDone = false;
+    std::string stepFailure;  // the message of the goal step that failed; empty while none did
+    // The replay's own folder under the system's temporary folder; its "save" is the game's slots.
+    PrivateFolder privateFolder;
+    bool reachedEnd = false;
+    bool outputFailed = false;  // a screenshot or the final state could not be written
+};
+Replay replay;
 
 // Writes one whole line to the recording. A failed write (a full disk) cuts the file back to its
 // last whole line, says so on standard error and ends the recording; the game goes on.
 void writeRecordingLine(const std::string& line)
 {
-    if (recordingFd < 0) return;
+    if (recorder.fd < 0) return;
     size_t done = 0;
     while (done < line.size()) {
-        const ssize_t n = ::write(recordingFd, line.data() + done, line.size() - done);
+        const ssize_t n = ::write(recorder.fd, line.data() + done, line.size() - done);
         if (n > 0) {
             done += static_cast<size_t>(n);
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
         const int error = n < 0 ? errno : ENOSPC;
-        const bool cut = done == 0 || ::ftruncate(recordingFd, recordedBytes) == 0;
-        if (recordedBytes == 0)
-            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recordingPath.c_str(),
+        const bool cut = done == 0 || ::ftruncate(recorder.fd, recorder.bytes) == 0;
+        if (recorder.bytes == 0)
+            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recorder.path.c_str(),
                          std::strerror(error));
         else
             std::fprintf(stderr, "oath: could not write the recording %s: %s; it stops at frame %lld%s\n",
-                         recordingPath.c_str(), std::strerror(error), platform.framesPresented,
+                         recorder.path.c_str(), std::strerror(error), platform.framesPresented,
                          cut ? ", at its last whole line" : ", and could not be cut back to its last whole line");
-        ::close(recordingFd);
-        recordingFd = -1;
-        recordingFailed = true;
+        ::close(recorder.fd);
+        recorder.fd = -1;
+        recorder.failed = true;
         return;
     }
-    recordedBytes += static_cast<long long>(line.size());
+    recorder.bytes += static_cast<long long>(line.size());
 }
 
 void recordEvent(const SDL_Event& event)
 {
-    if (recordingFd < 0) return;
+    if (recorder.fd < 0) return;
     const long long frame = platform.framesPresented;
     char line[96];
     switch (event.type) {
@@ -133,16 +130,16 @@ void recordEvent(const SDL_Event& event)
 // that could not be written whole ends the game with code 1 instead of 0.
 void endRecording(int code)
 {
-    if (recordingFd >= 0) {
+    if (recorder.fd >= 0) {
         writeRecordingLine("end " + std::to_string(platform.framesPresented) + "\n");
-        if (recordingFd >= 0 && ::close(recordingFd) != 0) {
-            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recordingPath.c_str(),
+        if (recorder.fd >= 0 && ::close(recorder.fd) != 0) {
+            std::fprintf(stderr, "oath: could not write the recording %s: %s\n", recorder.path.c_str(),
                          std::strerror(errno));
-            recordingFailed = true;
+            recorder.failed = true;
         }
-        recordingFd = -1;
+        recorder.fd = -1;
     }
-    if (recordingFailed && code == 0) {
+    if (recorder.failed && code == 0) {
         std::fflush(stdout);
         std::exit(1);
     }
@@ -161,7 +158,7 @@ bool isInteger(const std::string& word)
 const std::string FRAME_RANGE = "0 to " + std::to_string(MAX_REPLAY_FRAME);
 
 // One line of a recording, numbered from 1; false with the reason when it is not the format's.
-bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::string& error)
+bool parseRecordingLine(Recording& recording, std::string line, int number, std::string& error)
 {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.empty() || line[0] == '#') return true;
@@ -169,13 +166,13 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
     std::string first, second, third;
     words >> first >> second;
     const std::string where = "line " + std::to_string(number) + ": ";
-    if (!headerSeen) {
-        formatVersion = line == FIRST_REPLAY_HEADER ? 1 : 2;
+    if (!recording.headerSeen) {
+        recording.formatVersion = line == FIRST_REPLAY_HEADER ? 1 : 2;
         if (line != REPLAY_HEADER && line != FIRST_REPLAY_HEADER) {
             error = where + "not a recording (it starts with \"" + std::string(REPLAY_HEADER) + "\")";
             return false;
         }
-        headerSeen = true;
+        recording.headerSeen = true;
         return true;
     }
     if (first == "seed") {
@@ -184,37 +181,40 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
             error = where + "\"seed\" needs a number";
             return false;
         }
-        platform.seedGiven = true;
-        platform.seed = clampToInt32(seed);
+        recording.seedGiven = true;
+        recording.seed = clampToInt32(seed);
         return true;
     }
     if (first == "end") {
-        if (!parseReplayInteger(second, 0, MAX_REPLAY_FRAME, endFrame)) {
+        if (!parseReplayInteger(second, 0, MAX_REPLAY_FRAME, recording.endFrame)) {
             error = where + "\"end\" needs a frame number from " + FRAME_RANGE;
             return false;
         }
-        endGiven = true;
+        recording.endGiven = true;
         return true;
     }
     if (isReplayStepWord(first)) {
-        ReplayStep step;
-        if (!parseReplayStep(line, number, formatVersion, step, error)) {
+        if (recording.steps.list.size() >= MAX_REPLAY_STEPS) {
+            error = where + "more than " + std::to_string(MAX_REPLAY_STEPS) + " goal steps, the most a recording may hold";
+            return false;
+        }
+        if (!parseReplayStep(line, number, recording.formatVersion, recording.steps, error)) {
             error = where + error;
             return false;
         }
-        steps.push_back(step);
         return true;
     }
     ReplayEvent event{};
+    long long frame = 0;
     if (!isInteger(first)) {
-        error = where + "a frame number, \"seed\", \"end\" or a step (wait, press, hold, face, go, reach, shot) "
-                        "must start the line";
+        error = where + "a frame number, \"seed\", \"end\" or a step (" + replayStepWords() + ") must start the line";
         return false;
     }
-    if (!parseReplayInteger(first, 0, MAX_REPLAY_FRAME, event.frame)) {
+    if (!parseReplayInteger(first, 0, MAX_REPLAY_FRAME, frame)) {
         error = where + "the frame " + first + " is not from " + FRAME_RANGE;
         return false;
     }
+    event.frame = static_cast<int32_t>(frame);
     if (second == "motion") {
         std::string dx, dy;
         long long x = 0, y = 0;
@@ -223,8 +223,8 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
             error = where + "motion needs two numbers from -32768 to 32767";
             return false;
         }
-        event.a = static_cast<int>(x);
-        event.b = static_cast<int>(y);
+        event.a = static_cast<int16_t>(x);
+        event.b = static_cast<int16_t>(y);
     } else if (second == "key" || second == "button") {
         words >> third;
         std::string rest;
@@ -237,28 +237,43 @@ bool parseRecordingLine(std::string line, int number, bool& headerSeen, std::str
             return false;
         }
         long long button = 0;
-        if (event.kind == REPLAY_KEY) event.a = replayKeyCode(rest, formatVersion);
-        else event.a = parseReplayInteger(rest, 1, 255, button) ? static_cast<int>(button) : -1;
-        if (event.a < 0) {
+        const int code = event.kind == REPLAY_KEY ? replayKeyCode(rest, recording.formatVersion)
+                         : parseReplayInteger(rest, 1, 255, button) ? static_cast<int>(button)
+                                                                    : -1;
+        if (code < 0) {
             error = where + "unknown " + second + " \"" + rest + "\"";
             return false;
         }
+        event.a = static_cast<int16_t>(code);  // a key code is below SDLK_LAST, a button below 256
     } else {
         error = where + "unknown event \"" + second + "\"";
         return false;
     }
-    if (!events.empty() && event.frame < events.back().frame) {
+    if (!recording.events.empty() && event.frame < recording.events.back().frame) {
         error = where + "frames must not go back";
         return false;
     }
-    events.push_back(event);
+    recording.events.push_back(event);
     return true;
+}
+
+// The line read so far: taken at its line break, or refused as soon as it passes its bound.
+bool takeLine(Recording& recording, bool tooLong, std::string& error)
+{
+    const int number = ++recording.lineNumber;
+    const std::string where = "line " + std::to_string(number) + ": ";
+    bool ok = false;
+    if (tooLong && !recording.headerSeen) error = where + "not a recording (it starts with \"" + REPLAY_HEADER + "\")";
+    else if (tooLong) error = where + "longer than " + std::to_string(MAX_RECORDING_LINE) + " characters";
+    else ok = parseRecordingLine(recording, recording.pending, number, error);
+    recording.pending.clear();
+    return ok;
 }
 
 // Reads and parses the recording. Only a plain file is read (a named pipe would wait for a writer
 // for ever, a device never ends); it is read piece by piece, so that a file that is no recording
 // is refused at its first line however long that line is, and no line or file grows past its bound.
-bool readRecording(const std::string& path, std::string& error)
+bool readRecording(const std::string& path, Recording& recording, std::string& error)
 {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -275,22 +290,8 @@ bool readRecording(const std::string& path, std::string& error)
                                  " bytes, the most a recording may hold";
     bool ok = info.st_size <= MAX_RECORDING_BYTES;
     if (!ok) error = tooLarge;
-    std::string line;
-    int number = 0;
-    bool headerSeen = false;
     long long total = 0;
     char buffer[64 * 1024];
-    // A line is taken at its line break, and the last one at the end of the file without one.
-    // One longer than its bound is refused as soon as it passes it.
-    auto takeLine = [&](bool tooLong) {
-        ++number;
-        const std::string where = path + ": line " + std::to_string(number) + ": ";
-        if (tooLong && !headerSeen) error = where + "not a recording (it starts with \"" + REPLAY_HEADER + "\")";
-        else if (tooLong) error = where + "longer than " + std::to_string(MAX_RECORDING_LINE) + " characters";
-        else if (!parseRecordingLine(line, number, headerSeen, error)) error = path + ": " + error;
-        else return true;
-        return false;
-    };
     while (ok) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
@@ -298,31 +299,21 @@ bool readRecording(const std::string& path, std::string& error)
             error = path + ": " + std::strerror(errno);
             ok = false;
         } else if (n == 0) {
-            if (!line.empty()) ok = takeLine(false);
             break;
         } else if ((total += n) > MAX_RECORDING_BYTES) {
             error = tooLarge;
             ok = false;
-        }
-        for (ssize_t i = 0; ok && i < n; ++i) {
-            if (buffer[i] != '\n' && line.size() < MAX_RECORDING_LINE) {
-                line += buffer[i];
-                continue;
-            }
-            ok = takeLine(buffer[i] != '\n');
-            line.clear();
+        } else if (!readRecordingBytes(recording, buffer, static_cast<size_t>(n), error)) {
+            error = path + ": " + error;
+            ok = false;
         }
     }
     ::close(fd);
-    if (!ok) return false;
-    if (!headerSeen) {
-        error = path + ": empty file";
-        return false;
+    if (ok && !finishRecording(recording, error)) {
+        error = path + ": " + error;
+        ok = false;
     }
-    // Without an end line the replay ends one frame after its last frame line, or with goal steps
-    // once they are done too (see replayFrame).
-    if (!endGiven) endFrame = (events.empty() ? 0 : events.back().frame) + 1;
-    return true;
+    return ok;
 }
 
 void pushRecorded(const ReplayEvent& recorded)
@@ -337,24 +328,68 @@ void pushRecorded(const ReplayEvent& recorded)
         break;
     default:
         event.type = SDL_MOUSEMOTION;
-        event.motion.xrel = static_cast<Sint16>(recorded.a);
-        event.motion.yrel = static_cast<Sint16>(recorded.b);
+        event.motion.xrel = recorded.a;
+        event.motion.yrel = recorded.b;
         break;
     }
     SDL_PushEvent(&event);
 }
 
-void writeShot(const std::string& path)
+// A screenshot at a path of the command line: any path, a plain file or nothing there.
+void writeCommandShot(const std::string& path)
 {
-    if (screenSurface && SDL_SaveBMP(screenSurface, path.c_str()) == 0) return;
-    std::fprintf(stderr, "oath: could not write the screenshot %s\n", path.c_str());
-    outputFailed = true;
+    std::string why;
+    if (writePictureFile(screenSurface, path, PICTURE_FREE_PATH, why)) return;
+    std::fprintf(stderr, "oath: could not write the screenshot %s: %s\n", path.c_str(), why.c_str());
+    replay.outputFailed = true;
+}
+
+// A screenshot a recording's shot step names: spelled and checked again as it was when the
+// recording was read, and written through no link.
+void writeRecordedShot(const std::string& name)
+{
+    std::string path, why;
+    if (spellShotName(name, path, why) && writePictureFile(screenSurface, path, PICTURE_NO_LINKS, why)) return;
+    std::fprintf(stderr, "oath: could not write the screenshot %s: %s\n", name.c_str(), why.c_str());
+    replay.outputFailed = true;
+}
+
+// Before anything plays: every picture and the final state can go where they are named (a
+// missing folder is found out when the picture is written). False with the reason.
+bool outputsUsable(std::string& error)
+{
+    const Recording& recording = replay.recording;
+    for (const ReplayStep& step : recording.steps.list) {
+        if (step.kind != STEP_SHOT) continue;
+        const std::string name = replayShotName(recording.steps, step);
+        std::string path, problem;
+        if (spellShotName(name, path, problem)) {
+            problem = pictureTargetProblem(path, PICTURE_NO_LINKS);
+            if (problem.empty() || errno == ENOENT) continue;
+        }
+        error = replay.options.inputPath + ": line " + std::to_string(step.line) + ": the screenshot \"" + name +
+                "\": " + problem;
+        return false;
+    }
+    for (const ReplayShot& shot : replay.options.shots) {
+        const std::string problem = pictureTargetProblem(shot.path, PICTURE_FREE_PATH);
+        if (problem.empty() || errno == ENOENT) continue;
+        error = "the screenshot " + shot.path + ": " + problem;
+        return false;
+    }
+    struct stat info{};
+    const std::string& final = replay.options.finalSavePath;
+    if (!final.empty() && ::lstat(final.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        error = "the final state " + final + ": not a plain file";
+        return false;
+    }
+    return true;
 }
 
 // A goal step failed or was not done by the end frame: the replay ends with REPLAY_STEP_FAILED.
 void failStep(const std::string& message)
 {
-    stepFailure = message;
+    replay.stepFailure = message;
     shutdownGame();
 }
 
@@ -362,29 +397,31 @@ void failStep(const std::string& message)
 // and the end.
 void replayFrame(long long frame)
 {
-    for (const ReplayShot& shot : replay.shots)
-        if (shot.frame == frame) writeShot(shot.path);
-    while (nextEvent < events.size() && events[nextEvent].frame <= frame) pushRecorded(events[nextEvent++]);
-    if (!stepsDone) {
+    const Recording& recording = replay.recording;
+    for (const ReplayShot& shot : replay.options.shots)
+        if (shot.frame == frame) writeCommandShot(shot.path);
+    pushRecordedEvents(recording, replay.nextEvent, frame);
+    if (!replay.stepsDone) {
         std::string failure;
         const int state = runReplaySteps(frame, failure);
         if (state == STEPS_FAILED) failStep(failure);
-        stepsDone = state == STEPS_DONE;
+        replay.stepsDone = state == STEPS_DONE;
     }
-    if (endGiven && frame >= endFrame && !stepsDone)
-        failStep(unfinishedReplayStep() + ": not done by the end frame " + std::to_string(endFrame));
-    if (frame < endFrame || !stepsDone) return;
-    for (const ReplayShot& shot : replay.shots)
+    if (recording.endGiven && frame >= recording.endFrame && !replay.stepsDone)
+        failStep(unfinishedReplayStep() + ": not done by the end frame " + std::to_string(recording.endFrame));
+    if (frame < recording.endFrame || !replay.stepsDone) return;
+    for (const ReplayShot& shot : replay.options.shots)
         if (shot.frame > frame) {
             std::fprintf(stderr, "oath: no screenshot %s: frame %lld comes after the recording's end, frame %lld\n",
                          shot.path.c_str(), shot.frame, frame);
-            outputFailed = true;
+            replay.outputFailed = true;
         }
-    if (!replay.finalSavePath.empty() && !writeSaveFile(replay.finalSavePath)) {
-        std::fprintf(stderr, "oath: could not write the final state to %s\n", replay.finalSavePath.c_str());
-        outputFailed = true;
+    const std::string& final = replay.options.finalSavePath;
+    if (!final.empty() && !writeSaveFile(final)) {
+        std::fprintf(stderr, "oath: could not write the final state to %s\n", final.c_str());
+        replay.outputFailed = true;
     }
-    reachedEnd = true;
+    replay.reachedEnd = true;
     shutdownGame();
 }
 
@@ -407,22 +444,21 @@ const char* earlyEndReason(int code)
 // writes a final state: the state at an unplanned end is not the one the recording promises.
 void endReplay(int code)
 {
-    removePrivateFolder(privateRoot);
-    privateRoot.clear();
+    removePrivateFolder(replay.privateFolder);
     platform.saveFolder.clear();
     int exitCode = code;
-    if (!stepFailure.empty()) {
-        std::fprintf(stderr, "oath: %s: %s\n", replay.inputPath.c_str(), stepFailure.c_str());
+    if (!replay.stepFailure.empty()) {
+        std::fprintf(stderr, "oath: %s: %s\n", replay.options.inputPath.c_str(), replay.stepFailure.c_str());
         exitCode = REPLAY_STEP_FAILED;
-    } else if (!reachedEnd && !stepsDone) {
+    } else if (!replay.reachedEnd && !replay.stepsDone) {
         std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end (its step at %s): %s\n",
                      platform.framesPresented, unfinishedReplayStep().c_str(), earlyEndReason(code));
         exitCode = REPLAY_ENDED_EARLY;
-    } else if (!reachedEnd) {
+    } else if (!replay.reachedEnd) {
         std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end frame %lld: %s\n",
-                     platform.framesPresented, endFrame, earlyEndReason(code));
+                     platform.framesPresented, replay.recording.endFrame, earlyEndReason(code));
         exitCode = REPLAY_ENDED_EARLY;
-    } else if (outputFailed && code == 0) {
+    } else if (replay.outputFailed && code == 0) {
         exitCode = 1;
     }
     if (exitCode == code) return;
@@ -436,21 +472,69 @@ void endReplay(int code)
 // ends. The player's slots are never written, and the same recording replayed again in the same
 // folder starts from the same slots. Only plain files are copied; a slot that is a link, a named
 // pipe or a folder is no slot in the copy. With no "save" folder the copy has none either, and
-// saves fail there as they would in the folder.
+// saves fail there as they would in the folder. The folders of replays that were killed go first.
 bool makePrivateSaves(std::string& error)
 {
-    privateRoot = makePrivateFolder("oath-replay-", error);
-    if (privateRoot.empty()) return false;
-    if (!copyPlainFiles("save", privateRoot + "/save", MAX_PRIVATE_SAVE_BYTES, error)) {
-        removePrivateFolder(privateRoot);
-        privateRoot.clear();
+    removeStalePrivateFolders(PRIVATE_FOLDER_PREFIX);
+    if (!makePrivateFolder(PRIVATE_FOLDER_PREFIX, replay.privateFolder, error)) return false;
+    if (!copyPlainFiles("save", replay.privateFolder.path + "/save", MAX_PRIVATE_SAVE_BYTES, error)) {
+        removePrivateFolder(replay.privateFolder);
         return false;
     }
-    platform.saveFolder = privateRoot + "/save";
+    platform.saveFolder = replay.privateFolder.path + "/save";
     return true;
 }
 
+// Opens the recording to write for --record: a plain file or nothing, never through a link, and
+// never waiting on a named pipe. -1 with the reason said on standard error.
+int openRecordingFile(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    struct stat info{};
+    std::string why;
+    if (fd < 0) why = errno == ELOOP ? "a link, not a plain file" : errno == ENXIO ? "not a plain file" : std::strerror(errno);
+    else if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) why = "not a plain file";
+    else if (::ftruncate(fd, 0) != 0) why = std::strerror(errno);
+    if (why.empty()) return fd;
+    if (fd >= 0) ::close(fd);
+    std::fprintf(stderr, "oath: cannot write the recording %s: %s\n", path.c_str(), why.c_str());
+    return -1;
+}
+
 }  // namespace
+
+bool readRecordingBytes(Recording& recording, const char* bytes, size_t size, std::string& error)
+{
+    for (size_t i = 0; i < size; ++i) {
+        if (bytes[i] != '\n' && recording.pending.size() < MAX_RECORDING_LINE) {
+            recording.pending += bytes[i];
+            continue;
+        }
+        if (!takeLine(recording, bytes[i] != '\n', error)) return false;
+    }
+    return true;
+}
+
+bool finishRecording(Recording& recording, std::string& error)
+{
+    if (!recording.pending.empty() && !takeLine(recording, false, error)) return false;
+    if (!recording.headerSeen) {
+        error = "empty file";
+        return false;
+    }
+    // Without an end line the replay ends one frame after its last frame line, or with goal steps
+    // once they are done too (see replayFrame).
+    if (!recording.endGiven) recording.endFrame = (recording.events.empty() ? 0 : recording.events.back().frame) + 1;
+    recording.events.shrink_to_fit();
+    recording.steps.list.shrink_to_fit();
+    recording.steps.texts.shrink_to_fit();
+    return true;
+}
+
+void pushRecordedEvents(const Recording& recording, size_t& next, long long frame)
+{
+    while (next < recording.events.size() && recording.events[next].frame <= frame) pushRecorded(recording.events[next++]);
+}
 
 int parseReplayArguments(int argc, char** argv, ReplayOptions& options)
 {
@@ -481,18 +565,14 @@ int parseReplayArguments(int argc, char** argv, ReplayOptions& options)
 
 int recordGame(const std::string& path)
 {
-    recordingPath = path;
-    recordedBytes = 0;
-    recordingFailed = false;
-    recordingFd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
-    if (recordingFd < 0) {
-        std::fprintf(stderr, "oath: cannot write the recording %s: %s\n", path.c_str(), std::strerror(errno));
-        return 2;
-    }
+    recorder = Recorder{};
+    recorder.path = path;
+    recorder.fd = openRecordingFile(path);
+    if (recorder.fd < 0) return 2;
     platform.seedGiven = true;
     platform.seed = static_cast<int32_t>(secondsNow() / 3);
     writeRecordingLine(std::string(REPLAY_HEADER) + "\nseed " + std::to_string(platform.seed) + "\n");
-    if (recordingFailed) return 2;
+    if (recorder.failed) return 2;
     // A recording plays for real: the player's own slots, and no private folder.
     platform.inputObserver = recordEvent;
     platform.exitObserver = endRecording;
@@ -502,19 +582,11 @@ int recordGame(const std::string& path)
 
 int replayGame(const ReplayOptions& options)
 {
-    replay = options;
-    events.clear();
-    nextEvent = 0;
-    endFrame = 0;
-    endGiven = false;
-    formatVersion = 2;
-    steps.clear();
-    stepFailure.clear();
-    reachedEnd = outputFailed = false;
-    platform.seedGiven = true;
-    platform.seed = 0;
+    replay = Replay{};
+    replay.options = options;
     std::string error;
-    if (!readRecording(options.inputPath, error)) {
+    if (!readRecording(options.inputPath, replay.recording, error) || !outputsUsable(error)) {
+        replay.recording = Recording{};
         std::fprintf(stderr, "oath: %s\n", error.c_str());
         return 2;
     }
@@ -522,12 +594,14 @@ int replayGame(const ReplayOptions& options)
         std::fprintf(stderr, "oath: the replay's private copy of the save folder: %s\n", error.c_str());
         return 2;
     }
+    platform.seedGiven = true;
+    platform.seed = replay.recording.seedGiven ? replay.recording.seed : 0;
     // Headless and as fast as the processor allows: time moves only when the game waits.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setVirtualClock(true, 1000);
-    startReplaySteps(steps, writeShot);
-    stepsDone = steps.empty();
+    startReplaySteps(replay.recording.steps, writeRecordedShot);
+    replay.stepsDone = replay.recording.steps.list.empty();
     platform.frameObserver = replayFrame;
     platform.exitObserver = endReplay;
     startGame();

@@ -4,8 +4,12 @@
 // processor allows, and can write screenshots at chosen frames and the final state as a save.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "game/replay_goals.hpp"
 
 struct ReplayShot {
     long long frame;
@@ -14,16 +18,55 @@ struct ReplayShot {
 
 struct ReplayOptions {
     std::string inputPath;
-    std::vector<ReplayShot> shots;
-    std::string finalSavePath;  // empty: no save is written at the end
+    std::vector<ReplayShot> shots;  // --shot: any path, a plain file or none
+    std::string finalSavePath;      // empty: no save is written at the end
 };
+
+enum ReplayEventKind { REPLAY_KEY, REPLAY_BUTTON, REPLAY_MOTION };
+
+// One input event of a recording, a small plain record: a recording may hold millions.
+struct ReplayEvent {
+    int32_t frame;
+    int16_t a, b;  // key code or button; motion dx, dy
+    uint8_t kind;
+    bool down;
+};
+
+// A recording as read: its events in frame order, its goal steps and its end; and, while it is
+// read, where the reading stands.
+struct Recording {
+    std::vector<ReplayEvent> events;
+    ReplaySteps steps;
+    long long endFrame = 0;
+    bool endGiven = false;   // the recording has an "end" line
+    bool seedGiven = false;
+    int32_t seed = 0;
+    int formatVersion = 2;   // 1 for a recording headed "oath replay 1"
+    bool headerSeen = false;
+    int lineNumber = 0;      // the lines taken so far
+    std::string pending;     // the line read so far, up to its line break
+};
+
+// Reads the next bytes of a recording's text into it, line by line. False, with the reason as
+// "line 3: ...", at the first line that is not the format's or is longer than a line may be, or
+// once the recording holds more goal steps than MAX_REPLAY_STEPS.
+bool readRecordingBytes(Recording& recording, const char* bytes, size_t size, std::string& error);
+
+// After the last bytes: takes a last line without its line break and sets the end frame of a
+// recording without an end line. False, with the reason, for a text with no header line.
+bool finishRecording(Recording& recording, std::string& error);
+
+// Pushes into SDL's queue the recording's events from index next on whose frame is at most
+// frame, as a replay does after each presented frame, and moves next past them.
+void pushRecordedEvents(const Recording& recording, size_t& next, long long frame);
 
 // Parses the command line after the program's name. Returns 0 and fills the options, or prints
 // the reason on standard error and returns 2.
 int parseReplayArguments(int argc, char** argv, ReplayOptions& options);
 
 // Starts the game with its input written to path, one whole line at a time. Returns 2 when the
-// file cannot be made or its first lines cannot be written. A write that fails later (a full
+// file cannot be made, is something other than a plain file (a link, a named pipe, a device: the
+// opening never waits), or its first lines cannot be written. A write that fails later (a full
 // disk) is said on standard error, leaves the file ending at its last whole line, and ends the
 // game with code 1. The game plays on the player's own slots.
 int recordGame(const std::string& path);
@@ -32,7 +75,8 @@ int recordGame(const std::string& path);
 // the player's slots are never written. Ends the game at its end with exit code 0 (1 when a
 // screenshot or the final state could not be written); 2 for a file that cannot be read or is
 // not a recording (not a plain file, larger than its bound, a frame out of range, a step that is
-// not the format's); 3, said on standard error and without a final state, when the game ends
+// not the format's, more steps than MAX_REPLAY_STEPS, a screenshot that may not be written where
+// it is named); 3, said on standard error and without a final state, when the game ends
 // before the end; 4, with the failing step's message on standard error and without a final
 // state, when a goal step fails.
 int replayGame(const ReplayOptions& options);
@@ -108,7 +152,13 @@ int replayGame(const ReplayOptions& options);
 //   STEP until COND      for "press KEY until COND" (the key pressed as above every 10 frames until
 //                        COND holds, at least once; the condition is first read on the frame after
 //                        the first press) and "wait until COND" (read from the step's first frame).
-//   shot FILE.bmp        a screenshot of the frame just presented, as --shot writes it.
+//   shot FILE.bmp        a screenshot of the frame just presented, as --shot writes it. FILE is a
+//                        relative name in the game folder (either slash), ending in ".bmp", with no
+//                        "..", "." or empty part and not in the game's own folders "save", "data"
+//                        or "pics"; no folder on the way is a link, and what stands at the name is
+//                        a plain file or nothing. Any other name is refused with the line.
+// Every picture is written whole to a new name beside its target and renamed over it: a full
+// disk leaves the old file or none. --shot names any path, but only a plain file or nothing.
 // Conditions:
 //   title                the title menu is open (from its first frame until it hands over to a
 //                        new game or a load).

@@ -15,8 +15,9 @@
 
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "script/flags.hpp"
 #include "game/replay_way.hpp"
+#include "platform/paths.hpp"
+#include "script/flags.hpp"
 
 namespace {
 
@@ -67,6 +68,7 @@ const std::string FRAMES_RANGE = "1 to " + std::to_string(MAX_REPLAY_FRAME);
 const std::string CELL_RANGE = "0 to " + std::to_string(MAP_DIMENSION - 1);
 
 struct Words {
+    std::string text;  // the line, trimmed
     std::vector<std::string> list;
     size_t at = 0;
     bool done() const { return at >= list.size(); }
@@ -130,7 +132,7 @@ bool parseWithin(Words& words, ReplayStep& step, std::string& error)
         error = "\"within\" needs a number of frames from " + FRAMES_RANGE;
         return false;
     }
-    step.within = frames;
+    step.within = static_cast<int32_t>(frames);
     if (!words.done()) {
         error = "unexpected \"" + words.next() + "\"";
         return false;
@@ -146,12 +148,20 @@ bool parseEnd(Words& words, std::string& error)
     return false;
 }
 
+// The file name is the rest of the line, spaces and all.
+std::string shotNameOf(const std::string& text)
+{
+    return trimLeft(text.substr(std::string("shot").size()));
+}
+
 bool parseShot(Words& words, int, ReplayStep& step, std::string& error)
 {
     step.kind = STEP_SHOT;
     words.at = words.list.size();
-    step.path = trimLeft(step.text.substr(std::string("shot").size()));
-    if (step.path.empty()) error = "\"shot\" needs a file name";
+    const std::string name = shotNameOf(words.text);
+    std::string path, problem;
+    if (name.empty()) error = "\"shot\" needs a file name";
+    else if (!spellShotName(name, path, problem)) error = "the screenshot \"" + name + "\": " + problem;
     return error.empty();
 }
 
@@ -167,7 +177,7 @@ bool parseWait(Words& words, int, ReplayStep& step, std::string& error)
         error = "\"wait\" needs a number of frames from 0 to " + std::to_string(MAX_REPLAY_FRAME) + " or \"until\"";
         return false;
     }
-    step.frames = frames;
+    step.frames = static_cast<int32_t>(frames);
     return parseEnd(words, error);
 }
 
@@ -200,7 +210,7 @@ bool parseHold(Words& words, int formatVersion, ReplayStep& step, std::string& e
         error = "\"hold\" needs a key and a number of frames from " + FRAMES_RANGE;
         return false;
     }
-    step.frames = frames;
+    step.frames = static_cast<int32_t>(frames);
     return parseEnd(words, error);
 }
 
@@ -241,7 +251,7 @@ bool parseReach(Words& words, int, ReplayStep& step, std::string& error)
         ++words.at;
         const std::string word = words.next();
         for (const Side& side : SIDES)
-            if (word == side.word) step.arrow = side.arrow;
+            if (word == side.word) step.arrow = static_cast<int8_t>(side.arrow);
         if (step.arrow < 0) {
             error = "\"from\" needs a side: left, right, above or below";
             return false;
@@ -367,11 +377,11 @@ std::string conditionSeen(const ReplayStep& step)
 
 // ---- Running the steps ---------------------------------------------------------------------------
 
-std::vector<ReplayStep> steps;
+const ReplaySteps* steps = nullptr;
 size_t currentStep = 0;
 bool stepStarted = false;
 long long stepStart = 0;
-void (*writeShot)(const std::string& path) = nullptr;
+void (*writeShot)(const std::string& name) = nullptr;
 
 // The key a step holds down now, -1 for none, and the frame it went down.
 int heldKey = -1;
@@ -656,7 +666,7 @@ int advanceTouch(const ReplayStep& step, long long frame, std::string& failure)
         }
         touching.sideStep = step;
         touching.sideStep.kind = STEP_REACH;
-        touching.sideStep.arrow = SIDES[touching.side].arrow;
+        touching.sideStep.arrow = static_cast<int8_t>(SIDES[touching.side].arrow);
         beginWalk();
         walk.intoIt = true;
         walk.checked = true;
@@ -715,7 +725,7 @@ int advanceStep(const ReplayStep& step, long long frame, std::string& failure)
     const long long elapsed = frame - stepStart;
     switch (step.kind) {
     case STEP_SHOT:
-        if (writeShot) writeShot(step.path);
+        if (writeShot) writeShot(replayShotName(*steps, step));
         return STEPS_DONE;
     case STEP_WAIT:
         if (step.condition != CONDITION_NONE) return conditionHolds(step) ? STEPS_DONE : STEPS_RUNNING;
@@ -759,7 +769,7 @@ std::string notReached(const ReplayStep& step)
 
 std::string stepMessage(const ReplayStep& step, const std::string& what)
 {
-    const std::string heading = failureHeading.empty() ? step.text : failureHeading;
+    const std::string heading = failureHeading.empty() ? replayStepText(*steps, step) : failureHeading;
     return "line " + std::to_string(step.line) + ": " + heading + ": " + what;
 }
 
@@ -808,18 +818,84 @@ bool isReplayStepWord(const std::string& word)
                        [&](const StepParser& parser) { return word == parser.word; });
 }
 
-bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplayStep& step, std::string& error)
+std::string replayStepWords()
 {
-    step = ReplayStep{};
+    std::string words;
+    for (const StepParser& parser : STEP_PARSERS) words += std::string(words.empty() ? "" : ", ") + parser.word;
+    return words;
+}
+
+std::string replayStepText(const ReplaySteps& list, const ReplayStep& step)
+{
+    return list.texts.substr(step.textAt, step.textSize);
+}
+
+std::string replayShotName(const ReplaySteps& list, const ReplayStep& step)
+{
+    return shotNameOf(replayStepText(list, step));
+}
+
+bool spellShotName(const std::string& name, std::string& path, std::string& problem)
+{
+    path.clear();
+    for (char c : name)
+        if (static_cast<unsigned char>(c) < ' ' || c == 127) {
+            problem = "a file name holds no control characters";
+            return false;
+        }
+    // Spelled as the game spells every name (either slash), before a replay moves the slots: a
+    // name under "save" spelled there would be the replay's own folder, which no name may reach.
+    const std::string spelled = platformPath(name);
+    if (spelled.empty() || spelled[0] == '/') {
+        problem = "the name leaves the game folder";
+        return false;
+    }
+    std::vector<std::string> parts;
+    for (size_t start = 0;;) {
+        const size_t slash = spelled.find('/', start);
+        parts.push_back(spelled.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    for (const std::string& part : parts)
+        if (part.empty() || part == "." || part == "..") {
+            problem = "a file name of plain parts is needed (no empty, \".\" or \"..\" part)";
+            return false;
+        }
+    const std::string first = toLowerAscii(parts.front());
+    if (parts.size() > 1 && (first == "save" || first == "data" || first == "pics")) {
+        problem = "no screenshot goes into the game's own folder \"" + parts.front() + "\"";
+        return false;
+    }
+    const std::string leaf = toLowerAscii(parts.back());
+    if (leaf.size() <= 4 || leaf.compare(leaf.size() - 4, 4, ".bmp") != 0) {
+        problem = "a screenshot's name ends in \".bmp\"";
+        return false;
+    }
+    path = spelled;
+    return true;
+}
+
+bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplaySteps& list, std::string& error)
+{
+    ReplayStep step{};
     step.line = number;
-    step.text = trimLeft(trimRight(line));
-    step.within = DEFAULT_STEP_FRAMES;
+    step.arrow = -1;
+    step.within = static_cast<int32_t>(DEFAULT_STEP_FRAMES);
     Words words;
-    std::istringstream in(step.text);
+    words.text = trimLeft(trimRight(line));
+    std::istringstream in(words.text);
     for (std::string w; in >> w;) words.list.push_back(w);
     const std::string first = words.next();
-    for (const StepParser& parser : STEP_PARSERS)
-        if (first == parser.word) return parser.parse(words, formatVersion, step, error);
+    for (const StepParser& parser : STEP_PARSERS) {
+        if (first != parser.word) continue;
+        if (!parser.parse(words, formatVersion, step, error)) return false;
+        step.textAt = static_cast<uint32_t>(list.texts.size());
+        step.textSize = static_cast<uint16_t>(words.text.size());
+        list.texts += words.text;
+        list.list.push_back(step);
+        return true;
+    }
     error = "unknown step \"" + first + "\"";
     return false;
 }
@@ -833,9 +909,9 @@ void pushReplayKey(int code, bool down)
     SDL_PushEvent(&event);
 }
 
-void startReplaySteps(const std::vector<ReplayStep>& list, void (*shot)(const std::string& path))
+void startReplaySteps(const ReplaySteps& list, void (*shot)(const std::string& name))
 {
-    steps = list;
+    steps = &list;
     currentStep = 0;
     stepStarted = false;
     stepStart = 0;
@@ -846,8 +922,8 @@ void startReplaySteps(const std::vector<ReplayStep>& list, void (*shot)(const st
 
 int runReplaySteps(long long frame, std::string& failure)
 {
-    while (currentStep < steps.size()) {
-        const ReplayStep& step = steps[currentStep];
+    while (steps && currentStep < steps->list.size()) {
+        const ReplayStep& step = steps->list[currentStep];
         if (!stepStarted) {
             stepStarted = true;
             stepStart = frame;
@@ -879,7 +955,7 @@ int runReplaySteps(long long frame, std::string& failure)
 
 std::string unfinishedReplayStep()
 {
-    if (currentStep >= steps.size()) return {};
-    const ReplayStep& step = steps[currentStep];
-    return "line " + std::to_string(step.line) + ": " + step.text;
+    if (!steps || currentStep >= steps->list.size()) return {};
+    const ReplayStep& step = steps->list[currentStep];
+    return "line " + std::to_string(step.line) + ": " + replayStepText(*steps, step);
 }

@@ -4,29 +4,54 @@
 // replay runner (game/replay.cpp) as it reads a recording and after every presented frame.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 enum ReplayStepKind { STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_TOUCH, STEP_SHOT };
 enum ReplayCondition { CONDITION_NONE, CONDITION_IDLE, CONDITION_FLAG, CONDITION_MAP, CONDITION_AT, CONDITION_TITLE, CONDITION_BATTLE };
 
+// One goal step, a small plain record: a recording may hold many. Its line's text is kept in the
+// steps' shared text (ReplaySteps), for messages and the shot's file name.
 struct ReplayStep {
-    int line;          // the line of the recording, for messages
-    std::string text;  // the line as written, trimmed
-    int kind;
-    int key;           // press, hold, face: the key code
-    long long frames;  // wait, hold: how many frames
-    int x, y;          // go: the cell; reach, touch: x is the object row
-    int arrow = -1;    // reach ... from SIDE: the arrow of the touching step (index of the
-                       // way's DIRECTION_STEPS: up, down, left, right); -1 for any
-    int condition;     // until COND; CONDITION_NONE for a step without one
-    int conditionA, conditionB;  // flag N = V, map M, at X Y
-    long long within;  // the frames a step with a goal may take
-    std::string path;  // shot: the screenshot's file
+    int32_t line;        // the line of the recording, for messages
+    uint32_t textAt;     // the line as written, trimmed: texts[textAt, textAt + textSize)
+    uint16_t textSize;
+    uint8_t kind;
+    uint8_t condition;   // until COND; CONDITION_NONE for a step without one
+    int8_t arrow;        // reach ... from SIDE: the arrow of the touching step (index of the
+                         // way's DIRECTION_STEPS: up, down, left, right); -1 for any
+    int32_t key;         // press, hold, face: the key code
+    int32_t frames;      // wait, hold: how many frames
+    int32_t x, y;        // go: the cell; reach, touch: x is the object row
+    int32_t conditionA, conditionB;  // flag N = V, map M, at X Y
+    int32_t within;      // the frames a step with a goal may take
 };
+
+// A recording's goal steps in their order, and the text of their lines one after another.
+struct ReplaySteps {
+    std::vector<ReplayStep> list;
+    std::string texts;
+};
+
+// The line of the step as written, trimmed.
+std::string replayStepText(const ReplaySteps& steps, const ReplayStep& step);
+
+// The file a shot step names, as its line writes it.
+std::string replayShotName(const ReplaySteps& steps, const ReplayStep& step);
+
+// The path (this system's spelling, relative to the game folder) of a screenshot a recording
+// names: a plain relative ".bmp" name inside the game folder, outside the game's own folders
+// "save" (the player's slots), "data" and "pics" (its pictures). False, with the reason, for any
+// other name: one that leaves the folder (an absolute one, a drive, a ".." part, spelled with
+// either slash), an empty or "." part, a control character.
+bool spellShotName(const std::string& name, std::string& path, std::string& problem);
 
 // The last frame a recording may name: more than six months at 60 frames a second.
 constexpr long long MAX_REPLAY_FRAME = 1000000000;
+
+// The most goal steps a recording may hold: far more than a walk through a whole story takes.
+constexpr size_t MAX_REPLAY_STEPS = 100000;
 
 // The frames a step with a goal may take when its line gives no `within`.
 constexpr long long DEFAULT_STEP_FRAMES = 20000;
@@ -47,15 +72,20 @@ bool parseReplayInteger(const std::string& word, long long low, long long high, 
 // True when the line's first word starts a goal step.
 bool isReplayStepWord(const std::string& word);
 
-// Parses one goal step line (already known to start with a step word). False with the reason,
-// without the line's number, when the line is not a step of the format.
-bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplayStep& step, std::string& error);
+// The words that start a goal step, as a message lists them: "wait, press, ..., shot".
+std::string replayStepWords();
+
+// Parses one goal step line (already known to start with a step word) and appends it to steps.
+// False with the reason, without the line's number, when the line is not a step of the format;
+// steps are then as they were.
+bool parseReplayStep(const std::string& line, int number, int formatVersion, ReplaySteps& steps, std::string& error);
 
 // Pushes a key going down or up into SDL's queue, as a recorded key line does.
 void pushReplayKey(int code, bool down);
 
-// Sets the steps to run from the next presented frame on; `shot` writes a screenshot.
-void startReplaySteps(const std::vector<ReplayStep>& steps, void (*shot)(const std::string& path));
+// Sets the steps to run from the next presented frame on; `shot` writes a screenshot of the name
+// a shot step gives. The steps are read where they are: they must outlive the run.
+void startReplaySteps(const ReplaySteps& steps, void (*shot)(const std::string& name));
 
 enum ReplayStepsState { STEPS_RUNNING, STEPS_DONE, STEPS_FAILED };
 

@@ -3,6 +3,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <vector>
 
 // A file system that keeps no holes (a web page's files in memory) has no SEEK_DATA or SEEK_HOLE:
@@ -90,29 +91,88 @@ bool copyData(int in, int out, off_t size, long long& budget, std::string& error
     return true;
 }
 
-}  // namespace
+// The file in a private folder that its owner holds a lock on while it lives.
+constexpr const char* OWNER_FILE = ".owner";
+// Deeper than any private folder goes (the folder, its "save", the slots).
+constexpr int MAX_REMOVED_DEPTH = 16;
 
-std::string makePrivateFolder(const std::string& prefix, std::string& error)
+std::string temporaryBase()
 {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = base && base[0] == '/' ? base : "/tmp";
-    pattern += "/" + prefix + "XXXXXX";
+    return base && base[0] == '/' ? base : "/tmp";
+}
+
+// The owner's process id from what follows the prefix in a private folder's name: digits, "-"
+// and six characters, as makePrivateFolder names it. False for any other name.
+bool ownerOf(const std::string& rest, long& owner)
+{
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash == std::string::npos || dash > 10 || rest.size() != dash + 7) return false;
+    owner = 0;
+    for (size_t i = 0; i < dash; ++i) {
+        if (rest[i] < '0' || rest[i] > '9') return false;
+        owner = owner * 10 + (rest[i] - '0');
+    }
+    return owner > 0;
+}
+
+// Removes the entry name of the open folder parent and, when it is a folder, all it holds,
+// through descriptors only: a link is removed as a link, never followed, and a folder swapped for
+// a link on the way is not entered.
+void removeTree(int parent, const std::string& name, int depth)
+{
+    if (::unlinkat(parent, name.c_str(), 0) == 0 || (errno != EISDIR && errno != EPERM)) return;
+    const int folder = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return;
+    // A folder copied read-only must be writable again for its files to go.
+    ::fchmod(folder, 0700);
+    const int listed = depth < MAX_REMOVED_DEPTH ? ::dup(folder) : -1;
+    if (DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr) {
+        std::vector<std::string> names;
+        while (const dirent* entry = ::readdir(listing))
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                names.push_back(entry->d_name);
+        ::closedir(listing);
+        for (const std::string& inner : names) removeTree(folder, inner, depth + 1);
+    } else if (listed >= 0) {
+        ::close(listed);
+    }
+    ::close(folder);
+    ::unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+}  // namespace
+
+bool makePrivateFolder(const std::string& prefix, PrivateFolder& folder, std::string& error)
+{
+    folder = PrivateFolder{};
+    std::string pattern = temporaryBase() + "/" + prefix + std::to_string(::getpid()) + "-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
     if (!::mkdtemp(name.data())) {
         error = "cannot make a folder like " + pattern + ": " + reasonOf(errno);
-        return {};
+        return false;
     }
     // Spelled without links, as the saves open every folder on the way without following one.
     char* real = ::realpath(name.data(), nullptr);
     if (!real) {
         error = "cannot find " + std::string(name.data()) + ": " + reasonOf(errno);
         ::rmdir(name.data());
-        return {};
+        return false;
     }
-    std::string path = real;
+    folder.path = real;
     std::free(real);
-    return path;
+    // The owner's mark: a lock that lasts as long as this process (or a child it forked) does.
+    const int inside = ::open(folder.path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    folder.lockFd = inside < 0 ? -1
+                               : ::openat(inside, OWNER_FILE, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (inside >= 0) ::close(inside);
+    if (folder.lockFd < 0 || ::flock(folder.lockFd, LOCK_EX | LOCK_NB) != 0) {
+        error = "cannot mark " + folder.path + " as this replay's: " + reasonOf(errno);
+        removePrivateFolder(folder);
+        return false;
+    }
+    return true;
 }
 
 bool copyPlainFiles(const std::string& from, const std::string& to, long long dataLimit, std::string& error)
@@ -180,18 +240,64 @@ bool copyPlainFiles(const std::string& from, const std::string& to, long long da
     return ok;
 }
 
-void removePrivateFolder(const std::string& path)
+void removePrivateFolder(PrivateFolder& folder)
 {
-    if (path.empty()) return;
-    // A folder copied read-only must be writable again for its files to go.
-    std::error_code ignored;
-    ::chmod(path.c_str(), 0700);
-    namespace fs = std::filesystem;
-    for (fs::directory_iterator entry(path, ignored); !ignored && entry != fs::directory_iterator();
-         entry.increment(ignored)) {
-        std::error_code kind;
-        if (fs::is_directory(entry->symlink_status(kind))) ::chmod(entry->path().c_str(), 0700);
+    if (!folder.path.empty()) {
+        const size_t slash = folder.path.find_last_of('/');
+        const std::string parent = slash == 0 ? "/" : folder.path.substr(0, slash);
+        const int base = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (base >= 0) {
+            removeTree(base, folder.path.substr(slash + 1), 0);
+            ::close(base);
+        }
     }
-    ignored.clear();
-    std::filesystem::remove_all(path, ignored);
+    // The lock goes last: until the folder is gone, no other replay takes it for a stale one.
+    if (folder.lockFd >= 0) ::close(folder.lockFd);
+    folder = PrivateFolder{};
+}
+
+void removeStalePrivateFolders(const std::string& prefix)
+{
+    const std::string base = temporaryBase();
+    const int folder = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    const int listed = ::dup(folder);
+    DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+    if (!listing) {
+        if (listed >= 0) ::close(listed);
+        ::close(folder);
+        return;
+    }
+    std::vector<std::string> candidates;  // the names makePrivateFolder makes, owned or not
+    while (const dirent* entry = ::readdir(listing)) {
+        const std::string name = entry->d_name;
+        long owner = 0;
+        if (name.rfind(prefix, 0) == 0 && ownerOf(name.substr(prefix.size()), owner)) candidates.push_back(name);
+    }
+    ::closedir(listing);
+    for (const std::string& name : candidates) {
+        // Only a folder of this user's, never a link to one.
+        struct stat info{};
+        if (::fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISDIR(info.st_mode) ||
+            info.st_uid != ::geteuid())
+            continue;
+        long owner = 0;
+        ownerOf(name.substr(prefix.size()), owner);
+        // The process named in the folder's name still runs (or its number was given again): it
+        // may be making its folder, so the folder stays.
+        if (owner == ::getpid() || ::kill(static_cast<pid_t>(owner), 0) == 0 || errno != ESRCH) continue;
+        const int inside = ::openat(folder, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (inside < 0) continue;
+        // A child the owner forked may hold its lock still; while the lock is held the folder stays.
+        const int lock = ::openat(inside, OWNER_FILE, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        ::close(inside);
+        if (lock < 0 && errno != ENOENT) continue;
+        if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            ::close(lock);
+            continue;
+        }
+        removeTree(folder, name, 0);
+        if (lock >= 0) ::close(lock);
+    }
+    ::close(folder);
 }

@@ -1,6 +1,11 @@
 // SDL 1.2's surface calls, and what stands for them on the browser's SDL layer.
 #include "platform/surfaces.hpp"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
 #include <vector>
 
 #include "core/state.hpp"
@@ -166,9 +171,9 @@ bool blendHalfOutside(SDL_Surface* screen, SDL_Surface* layer, int sx, int sy, i
     return true;
 }
 
-bool writeBmpTo(SDL_Surface*, FILE* file)
+bool writeBmpTo(SDL_Surface*, int)
 {
-    std::fclose(file);
+    errno = ENOSYS;
     return false;
 }
 
@@ -228,14 +233,73 @@ bool blendHalfOutside(SDL_Surface*, SDL_Surface*, int, int, int, int, int, int, 
     return false;
 }
 
-bool writeBmpTo(SDL_Surface* surface, FILE* file)
+namespace {
+
+// SDL's stream onto a file descriptor. SDL's own file stream buffers and does not check every
+// write (nor its close), so a full disk could pass unseen: here every write is the system's, and
+// the first that fails is kept.
+struct BmpStream {
+    int fd;
+    int error;  // 0 while every write went through
+};
+
+int seekBmp(SDL_RWops* context, int offset, int whence)
 {
-    SDL_RWops* stream = SDL_RWFromFP(file, 1);
-    if (!stream) {
-        std::fclose(file);
+    BmpStream* stream = static_cast<BmpStream*>(context->hidden.unknown.data1);
+    const off_t at = ::lseek(stream->fd, offset, whence);
+    if (at < 0 && stream->error == 0) stream->error = errno;
+    return at < 0 || at > INT_MAX ? -1 : static_cast<int>(at);
+}
+
+int readBmp(SDL_RWops*, void*, int, int)
+{
+    return -1;  // written only
+}
+
+int writeBmp(SDL_RWops* context, const void* bytes, int size, int count)
+{
+    BmpStream* stream = static_cast<BmpStream*>(context->hidden.unknown.data1);
+    if (stream->error != 0 || size <= 0 || count <= 0) return 0;
+    const char* p = static_cast<const char*>(bytes);
+    size_t left = static_cast<size_t>(size) * static_cast<size_t>(count);
+    while (left > 0) {
+        const ssize_t n = ::write(stream->fd, p, left);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            stream->error = n < 0 ? errno : ENOSPC;
+            return 0;
+        }
+        p += n;
+        left -= static_cast<size_t>(n);
+    }
+    return count;
+}
+
+int closeBmp(SDL_RWops*)
+{
+    return 0;  // the descriptor is the caller's
+}
+
+}  // namespace
+
+bool writeBmpTo(SDL_Surface* surface, int fd)
+{
+    SDL_RWops* context = SDL_AllocRW();
+    if (!context) {
+        errno = ENOMEM;
         return false;
     }
-    return SDL_SaveBMP_RW(surface, stream, 1) == 0;
+    BmpStream stream{fd, 0};
+    context->seek = seekBmp;
+    context->read = readBmp;
+    context->write = writeBmp;
+    context->close = closeBmp;
+    context->hidden.unknown.data1 = &stream;
+    const bool saved = SDL_SaveBMP_RW(surface, context, 0) == 0;
+    SDL_FreeRW(context);
+    if (stream.error != 0) errno = stream.error;
+    else if (!saved) errno = EINVAL;  // a surface SDL writes no BMP of
+    return saved && stream.error == 0;
 }
 
 #endif

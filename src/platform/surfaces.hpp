@@ -8,7 +8,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 // The picture of the BMP file at path (this system's spelling), or null when the file is missing
@@ -48,6 +47,7 @@ bool halfAlphaLayer(const SDL_Surface* layer);
 bool blendHalfOutside(SDL_Surface* screen, SDL_Surface* layer, int sx, int sy, int dx, int dy, int w, int h,
                       bool rowsAlike);
 
-// Writes the surface as a BMP file into `file`, which it closes in any case. False when nothing
-// or not all was written: the browser's SDL layer writes no BMP.
-bool writeBmpTo(SDL_Surface* surface, FILE* file);
+// Writes the surface as a BMP picture onto the open file fd from its present position; fd stays
+// open. False when any byte could not be written (a full disk), with the system's error number in
+// errno: the browser's SDL layer writes no BMP. platform/picture_file makes a file of it.
+bool writeBmpTo(SDL_Surface* surface, int fd);

@@ -235,6 +235,9 @@ TEST_F(ReplayTest, FilesThatAreNoRecordingAreRefusedWithTheirLine)
         {"", "empty file"},
         {"seed 4\n", "line 1: not a recording"},
         {"oath replay 1\nseed 4\nten key down space\n", "line 3: a frame number"},
+        {"oath replay 2\njump 3\n",
+         "line 2: a frame number, \"seed\", \"end\" or a step (wait, press, hold, face, go, reach, touch, shot) must "
+         "start the line"},
         {"oath replay 1\n12 key sideways space\n", "line 2: \"down\" or \"up\""},
         {"oath replay 1\n12 key down warpdrive\n", "line 2: unknown key \"warpdrive\""},
         {"oath replay 1\n12 key down 99999\n", "line 2: unknown key"},
@@ -366,13 +369,37 @@ TEST_F(ReplayTest, RecordingsThatAreNoPlainBoundedFileAreRefusedAtOnce)
     }
 }
 
-TEST_F(ReplayTest, ARecordingToAFullDiskSaysSoAndPlaysNothing)
+TEST_F(ReplayTest, ARecordingThatCannotBeWrittenAtAllSaysSoAndPlaysNothing)
 {
+    // A disk that is full before the first line: nothing of the header can be written. What is
+    // said goes through a pipe, which no file size limit cuts.
+    int said[2];
+    ASSERT_EQ(pipe(said), 0);
+    const int code = exitCodeOf([&] {
+        close(said[0]);
+        if (dup2(said[1], STDERR_FILENO) < 0) _exit(98);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{8, 8};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const int refused = recordGame(gameDir + "/full.rec");
+        std::fflush(stderr);
+        _exit(refused);
+    });
+    close(said[1]);
+    std::string full;
+    char buffer[512];
+    for (ssize_t n; (n = read(said[0], buffer, sizeof buffer)) > 0;) full.append(buffer, static_cast<size_t>(n));
+    close(said[0]);
+    EXPECT_EQ(code, 2);
+    EXPECT_NE(full.find("oath: could not write the recording " + gameDir + "/full.rec: File too large"),
+              std::string::npos)
+        << full;
+    // A device is no recording's file: refused before the game starts.
     testing::internal::CaptureStderr();
     EXPECT_EQ(recordGame("/dev/full"), 2);
-    const std::string said = testing::internal::GetCapturedStderr();
-    EXPECT_NE(said.find("oath: could not write the recording /dev/full: No space left on device"), std::string::npos)
-        << said;
+    const std::string device = testing::internal::GetCapturedStderr();
+    EXPECT_NE(device.find("oath: cannot write the recording /dev/full: not a plain file"), std::string::npos)
+        << device;
 }
 
 TEST_F(ReplayTest, ARecordingCutByTheFileSizeLimitEndsOnItsLastWholeLine)

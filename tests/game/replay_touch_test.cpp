@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -47,14 +48,14 @@ std::string hallTiles()
 }
 
 // The objects, one row a line from -100 to 140: x y sprite ox oy entry motion target counter person.
-std::string hallObjects(int doorOffsetY)
+std::string hallObjects(int doorOffsetY, int lampRow = 1)
 {
     std::string text;
     for (int row = -100; row <= 140; ++row) {
         std::string line = "0 0 0 0 0 0 0 0 0 0";
         if (row == PLAYER_ROW) line = "2 10 1 0 0 0 0 0 0 1";
         if (row == PERSON) line = "11 7 65 0 0 210 0 0 0 0";
-        if (row == WALLED_IN) line = "10 1 16 0 0 220 0 0 0 0";
+        if (row == WALLED_IN) line = "10 " + std::to_string(lampRow) + " 16 0 0 220 0 0 0 0";
         if (row == DOOR) line = "4 2 50 0 " + std::to_string(doorOffsetY) + " 201 0 0 0 0";
         if (row == DOOR_AWAY) line = "12 2 50 0 2 230 0 0 0 0";
         text += line + "\n";
@@ -83,7 +84,18 @@ struct TouchRun {
     int exitCode;
     std::string out;   // standard output: the notes
     std::string said;  // standard error
+    int walledInFlag;  // WALLED_IN_FLAG (1 set, 0 clear) as the replay's process ended, however it
+                       // ended; -1 when nothing was written
 };
+
+// Where the replay's process writes WALLED_IN_FLAG as it ends: a replay whose step failed writes
+// no final state, but its tables still show what ran.
+std::string flagAtExitPath;
+
+void writeFlagAtExit()
+{
+    std::ofstream(flagAtExitPath) << (testFlag(WALLED_IN_FLAG) != 0 ? 1 : 0);
+}
 
 class ReplayTouchTest : public GameTest {
   protected:
@@ -105,13 +117,17 @@ class ReplayTouchTest : public GameTest {
         writeFile("touch.rec", "oath replay 2\nseed 3\n" + steps);
         const std::string out = gameDir + "/replay.out", err = gameDir + "/replay.err", final = gameDir + "/final.sav";
         fs::remove(final);
+        flagAtExitPath = gameDir + "/flag.out";
+        fs::remove(flagAtExitPath);
         ReplayOptions options;
         options.inputPath = "touch.rec";
         options.finalSavePath = final;
         const int code = exitCodeOf([&] {
             setenv("TMPDIR", (gameDir + "/tmp").c_str(), 1);
             if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(98);
+            std::atexit(writeFlagAtExit);
             const int refused = replayGame(options);
+            writeFlagAtExit();
             std::fflush(stdout);
             std::fflush(stderr);
             _exit(refused);
@@ -121,7 +137,8 @@ class ReplayTouchTest : public GameTest {
                           fs::copy_options::overwrite_existing);
             EXPECT_TRUE(loadGame(STATE_SLOT));
         }
-        return {code, content::readWhole(out), content::readWhole(err)};
+        const std::string flag = fs::exists(flagAtExitPath) ? content::readWhole(flagAtExitPath) : "";
+        return {code, content::readWhole(out), content::readWhole(err), flag.empty() ? -1 : std::stoi(flag)};
     }
 };
 
@@ -221,11 +238,19 @@ TEST_F(ReplayTouchTest, AnObjectNobodyCanWalkIntoFailsTheStepWithCodeFour)
         const TouchRun run = replay(c.steps);
         EXPECT_EQ(run.exitCode, 4) << run.said;
         EXPECT_TRUE(has(run.said, c.message)) << run.said;
+        EXPECT_EQ(run.walledInFlag, 0) << "the walled-in lamp's entry ran";
     }
     // Every side of the walled-in lamp is noted before the step fails; nothing ran.
-    const TouchRun run = replay("touch 30 from every side\n");
+    TouchRun run = replay("touch 30 from every side\n");
     for (const char* side : {"from below", "from the left", "from the right", "from above"})
         EXPECT_TRUE(has(run.out, std::string("line 3: touch 30: no way to touch it ") + side + "\n")) << run.out;
+    EXPECT_EQ(run.walledInFlag, 0) << "the walled-in lamp's entry ran";
+
+    // The same lamp in the open answers, and its flag shows it: the flag reads what ran.
+    writeFile("maps/hall.obf", hallObjects(2, 5));
+    run = replay("touch 30 from every side\n");
+    EXPECT_EQ(run.exitCode, 0) << run.said;
+    EXPECT_EQ(run.walledInFlag, 1) << "the lamp in the open did not answer";
 }
 
 TEST_F(ReplayTouchTest, ASideThatIsNotOneOfTheFourIsRefusedWithItsLine)
