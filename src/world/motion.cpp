@@ -66,12 +66,12 @@ struct Crossing {
 // The cells ahead are tested only when the new offset leaves 1 to 40, which is enough for a box
 // that covers its cell and the next. A box at offset 0 covers only its own cell, and one at 40 only
 // the next: stepping right or down from 0, or left or up from 40, enters a cell that would never
-// be tested, so a walker put on a whole cell (by an object file, warp, --start or moveObjectBy)
-// walked a whole cell into a solid tile. So the position is read as the same pixel in the cell
+// be tested, and a walker put on a whole cell (by an object file, warp, --start or moveObjectBy)
+// would walk a whole cell into a solid tile. So the position is read as the same pixel in the cell
 // before (offset 0 as 40) for a step right or down, and in the next cell (40 as 0) for a step left
-// or up. Offsets 1 to 39 read as they stand. The extra cells tested are the walker's own cell and
-// the next, which every test before counted as covered, so a walk that never overlapped a solid
-// cell keeps every step it had.
+// or up. Offsets 1 to 39 read as they stand, any other offset by its pixel position. The extra
+// cells tested are the walker's own cell and the next, which every test before counted as
+// covered, so a walk that never overlapped a solid cell keeps every step it had.
 Crossing crossingOf(int32_t cell, int32_t offset, int32_t delta)
 {
     if (delta == 0) return {false, 0, false};
@@ -121,8 +121,9 @@ bool withinThreeCells(const WorldObject& a, const WorldObject& b)
            std::llabs(static_cast<long long>(a.cellY) - b.cellY) < 3;
 }
 
-// One axis of a step that may leave the cell. An offset of exactly 40 stays 40: only a step
-// past 40 or below 0 is carried into the neighbouring cell.
+// One axis of a step that may leave the cell. An offset of exactly 40 stays 40 (triggers rely on
+// it, and the map test above reads it for what it is): only a step past 40 or below 0 is carried
+// into the neighbouring cell.
 void stepAxis(int32_t& cell, int32_t& offset, int32_t delta)
 {
     long long n = static_cast<long long>(offset) + delta;

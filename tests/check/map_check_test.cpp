@@ -86,7 +86,7 @@ class MapCheckTest : public GameTest {
         writeFile("maps/one.txt", tileFile());
         writeFile("maps/one.obf", objectFile(objects));
         writeFile("maps/one.objects", objectSource(objects));
-        writeFile("script1", "entry 0\nplayer 1 hero\nend\nentry 5\nbool 3 = 1\nend\nthe notes go on after the last entry\n");
+        writeFile("script1", "entry 0\nplayer 1 hero\nend\nentry 5\nbool 3 = 1\nend\nnotes after the last entry\n");
         writeFile("battles1.jss", "hero\nattack 1\nSpark\nhurtthis\nend\nend hero\n");
     }
 
