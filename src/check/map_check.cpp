@@ -148,6 +148,31 @@ bool stepTouches(const std::vector<Position>& reached, int32_t row)
     return touched;
 }
 
+// True when a step from a reached position makes the row, standing where the file puts it with
+// its sprite, the object space answers. The walk may have left it out (a script moves it): then a
+// step from anywhere within its reach counts, as the game's own step decides.
+bool stepContacts(const std::vector<Position>& reached, int32_t row, int32_t sprite)
+{
+    const int32_t searched = objects[row].sprite;
+    objects[row].sprite = sprite;
+    bool contacted = false;
+    const Position start = playerPosition();
+    for (const Position& from : reached) {
+        if (std::llabs(static_cast<long long>(from.cellX) - objects[row].cellX) >= 3 ||
+            std::llabs(static_cast<long long>(from.cellY) - objects[row].cellY) >= 3)
+            continue;
+        for (const auto& step : STEPS) {
+            placePlayer(from);
+            moveWithCollision(PLAYER_ROW, step[0], step[1]);
+            if (contactObject == row) contacted = true;
+        }
+        if (contacted) break;
+    }
+    placePlayer(start);
+    objects[row].sprite = searched;
+    return contacted;
+}
+
 // The four arrows, each a straight walk of 2-pixel steps.
 struct Arrow {
     int32_t dx, dy;
@@ -506,13 +531,25 @@ void checkReachability(int32_t map, const std::string& reported,
                      "touch object " + formatInt(row) + " can never be reached by the player: space never runs its entry");
         checkStraightWalks(reached, row, false, reported, lines[row - FIRST_FILE_OBJECT].field[1], findings);
     }
-    // A still person or thing that answers space must answer a player who walks into it.
+    // A still person or thing that answers space must answer a player who walks into it. One that
+    // no walk reaches at all is a warning, not an error: a script may put the hero down elsewhere on
+    // the map (a door of another map, warp), move what stands in the way or run the entry itself,
+    // and the search walks only from where the object file puts him. One that a walk stops against
+    // without answering has had its error already.
     for (const auto& [row, sprite] : answering) {
         if (!complete) continue;
+        const long long errorsBefore = findings.errors;
         const int32_t searched = objects[row].sprite;
         objects[row].sprite = sprite;
         checkStraightWalks(reached, row, true, reported, lines[row - FIRST_FILE_OBJECT].field[1], findings);
         objects[row].sprite = searched;
+        if (findings.errors == errorsBefore && !contacted.count(row) && !stepContacts(reached, row, sprite))
+            addWarning(findings, reported, lines[row - FIRST_FILE_OBJECT].field[1],
+                       "object " + formatInt(row) + " at (" + formatInt(objects[row].cellX) + ", " +
+                           formatInt(objects[row].cellY) + ") answers space with entry " +
+                           formatInt(objects[row].scriptEntry) + ", but the player can never walk up to it from " +
+                           "where map " + formatInt(map) + " puts him (row 1 at (" + formatInt(start.cellX) + ", " +
+                           formatInt(start.cellY) + ")): walls or objects are in the way");
     }
     for (int32_t row : triggers) {
         objects[row].sprite = SPRITE_TRIGGER;

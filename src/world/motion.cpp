@@ -40,24 +40,70 @@ bool cellBlocks(long long column, long long row)
     return mapGrid[column][row] > LAST_WALKABLE_TILE;
 }
 
-bool anyBlocks(long long x1, long long y1, long long x2, long long y2, long long x3, long long y3, long long x4,
-               long long y4)
+long long floorDiv(long long a, long long b)
 {
-    return cellBlocks(x1, y1) || cellBlocks(x2, y2) || cellBlocks(x3, y3) || cellBlocks(x4, y4);
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
-// The two cells of the object's leading edge and the two beyond them, for a step that leaves
-// offsets 1 to 40 on either axis.
+// The first of the two cells a walker's box is taken to cover on one axis: its own cell and the
+// next for an offset of 0 to 40 (at 0 and at 40 the box covers only one of them, and the tests
+// below still count both), else the cell its pixel position falls in.
+long long spanStart(int32_t cell, int32_t offset)
+{
+    if (offset >= 0 && offset <= CELL_SIZE) return cell;
+    return floorDiv(pixelOf(cell, offset), CELL_SIZE);
+}
+
+// Whether a step along one axis has its cells tested, the first of the two tested, and whether
+// the box then truly reaches past its two cells (a step left or up to offset 0 is tested one step
+// early, as the box still covers its own cell alone).
+struct Crossing {
+    bool crosses;
+    long long first;
+    bool reaches;
+};
+
+// The cells ahead are tested only when the new offset leaves 1 to 40, which is enough for a box
+// that covers its cell and the next. A box at offset 0 covers only its own cell, and one at 40 only
+// the next: stepping right or down from 0, or left or up from 40, enters a cell that would never
+// be tested, and a walker put on a whole cell (by an object file, warp, --start or moveObjectBy)
+// would walk a whole cell into a solid tile. So the position is read as the same pixel in the cell
+// before (offset 0 as 40) for a step right or down, and in the next cell (40 as 0) for a step left
+// or up. Offsets 1 to 39 read as they stand, any other offset by its pixel position. The extra
+// cells tested are the walker's own cell and the next, which every test before counted as
+// covered, so a walk that never overlapped a solid cell keeps every step it had.
+Crossing crossingOf(int32_t cell, int32_t offset, int32_t delta)
+{
+    if (delta == 0) return {false, 0, false};
+    const long long pixel = pixelOf(cell, offset);
+    if (delta > 0) {
+        const long long read = floorDiv(pixel - 1, CELL_SIZE);
+        const bool crosses = pixel - CELL_SIZE * read + delta > CELL_SIZE;
+        return {crosses, read + 1, crosses};
+    }
+    const long long read = floorDiv(pixel, CELL_SIZE);
+    const long long next = pixel - CELL_SIZE * read + delta;
+    return {next < 1, read - 1, next < 0};
+}
+
+bool squareBlocks(long long column, long long row)
+{
+    return cellBlocks(column, row) || cellBlocks(column + 1, row) || cellBlocks(column, row + 1) ||
+           cellBlocks(column + 1, row + 1);
+}
+
+// The two cells a step enters on its axis, across the two the walker covers on the other. A
+// diagonal step whose box reaches past its cells on both axes at once also tests the corner cell
+// ahead, which neither of those tests reaches and which the box then covers.
 bool footprintBlocked(const WorldObject& o, int32_t dx, int32_t dy)
 {
-    long long x = o.cellX, y = o.cellY;
-    long long newX = static_cast<long long>(o.offsetX) + dx;
-    long long newY = static_cast<long long>(o.offsetY) + dy;
+    const Crossing x = crossingOf(o.cellX, o.offsetX, dx);
+    const Crossing y = crossingOf(o.cellY, o.offsetY, dy);
+    const long long column = spanStart(o.cellX, o.offsetX), row = spanStart(o.cellY, o.offsetY);
     bool blocked = false;
-    if (dx != 0 && newX > CELL_SIZE) blocked = blocked || anyBlocks(x + 1, y, x + 1, y + 1, x + 2, y, x + 2, y + 1);
-    if (dx != 0 && newX < 1) blocked = blocked || anyBlocks(x - 1, y, x - 1, y + 1, x, y, x, y + 1);
-    if (dy != 0 && newY > CELL_SIZE) blocked = blocked || anyBlocks(x, y + 1, x + 1, y + 1, x, y + 2, x + 1, y + 2);
-    if (dy != 0 && newY < 1) blocked = blocked || anyBlocks(x, y - 1, x + 1, y - 1, x, y, x + 1, y);
+    if (x.crosses) blocked = blocked || squareBlocks(x.first, row);
+    if (y.crosses) blocked = blocked || squareBlocks(column, y.first);
+    if (x.reaches && y.reaches) blocked = blocked || squareBlocks(x.first, y.first);
     return blocked;
 }
 
@@ -75,8 +121,9 @@ bool withinThreeCells(const WorldObject& a, const WorldObject& b)
            std::llabs(static_cast<long long>(a.cellY) - b.cellY) < 3;
 }
 
-// One axis of a step that may leave the cell. An offset of exactly 40 stays 40: only a step
-// past 40 or below 0 is carried into the neighbouring cell.
+// One axis of a step that may leave the cell. An offset of exactly 40 stays 40 (triggers rely on
+// it, and the map test above reads it for what it is): only a step past 40 or below 0 is carried
+// into the neighbouring cell.
 void stepAxis(int32_t& cell, int32_t& offset, int32_t delta)
 {
     long long n = static_cast<long long>(offset) + delta;

@@ -1,12 +1,15 @@
 // Movement with collision, contact and triggers, the motion codes, and the player walking
 // through real passes of the main loop with held arrow keys.
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "content/content_reading.hpp"
 #include "core/state.hpp"
 #include "game/main_loop.hpp"
-#include "world/motion.hpp"
 #include "support/game_fixture.hpp"
+#include "world/map_file.hpp"
+#include "world/motion.hpp"
 
 namespace {
 
@@ -61,7 +64,7 @@ TEST_F(MotionTest, FootprintTestsTheCellsAheadOnlyWhenLeavingOneToForty)
         {"0 to -2 free moves into the cell before", 10, 10, 0, 0, -2, 0, -1, 0, 0, 0, 9, 38, 10, 0},
         {"40 to 42 down against the far row", 10, 10, 0, 40, 0, 2, 11, 12, SOLID, 3, 10, 0, 10, 40},
         {"1 to -1 up against the row above", 10, 10, 0, 1, 0, -2, 11, 9, SOLID, 4, 10, 0, 10, 1},
-        {"0 to 2 down tests nothing", 10, 10, 0, 0, 0, 2, 10, 11, SOLID, 0, 10, 0, 10, 2},
+        {"38 to 40 down tests nothing", 10, 10, 0, 38, 0, 2, 10, 12, SOLID, 0, 10, 0, 10, 40},
         {"diagonal blocked only upward: no sliding", 10, 10, 10, 0, 2, -2, 10, 9, SOLID, 4, 10, 10, 10, 0},
         {"diagonal blocked only sideways reports down", 10, 10, 40, 10, 2, 2, 12, 10, SOLID, 3, 10, 40, 10, 10},
         {"past the right edge of the grid is solid", 169, 10, 40, 0, 2, 0, -1, 0, 0, 1, 169, 40, 10, 0},
@@ -79,6 +82,63 @@ TEST_F(MotionTest, FootprintTestsTheCellsAheadOnlyWhenLeavingOneToForty)
         moveWithCollision(WALKER, c.dx, c.dy);
         EXPECT_EQ(blockedDirection, c.blocked);
         EXPECT_EQ(getBlockedDirection(), c.blocked);
+        EXPECT_EQ(objects[WALKER].cellX, c.endCellX);
+        EXPECT_EQ(objects[WALKER].offsetX, c.endOffsetX);
+        EXPECT_EQ(objects[WALKER].cellY, c.endCellY);
+        EXPECT_EQ(objects[WALKER].offsetY, c.endOffsetY);
+    }
+}
+
+// A walker on a whole cell (offset 0, as an object file, warp, --start or moveObjectBy leave it)
+// covers that cell alone: its step right or down is tested as the same pixel at offset 40 of the
+// cell before, and a step left or up from 40 as offset 0 of the next cell, so no step enters a
+// solid cell untested. An offset of exactly 40 still stays 40.
+TEST_F(MotionTest, AWalkerOnAWholeCellNeverStepsIntoASolidCell)
+{
+    struct Case {
+        const char* name;
+        int cellX, cellY, offsetX, offsetY, dx, dy;
+        int solidX, solidY;  // one solid cell (solidX -1: none)
+        int blocked, endCellX, endOffsetX, endCellY, endOffsetY;
+    };
+    const Case cases[] = {
+        {"0 right into the cell beside", 10, 10, 0, 0, 2, 0, 11, 10, 1, 10, 0, 10, 0},
+        {"0 down into the cell below", 10, 10, 0, 0, 0, 2, 10, 11, 3, 10, 0, 10, 0},
+        {"0 left into the cell beside", 10, 10, 0, 0, -2, 0, 9, 10, 2, 10, 0, 10, 0},
+        {"0 up into the cell above", 10, 10, 0, 0, 0, -2, 10, 9, 4, 10, 0, 10, 0},
+        {"0 right: the lower row counts as at 40 in the cell before", 10, 10, 0, 0, 2, 0, 11, 11, 1, 10, 0, 10, 0},
+        {"0 down: the right column counts as at 40 in the row above", 10, 10, 0, 0, 0, 2, 11, 11, 3, 10, 0, 10, 0},
+        {"0 right free walks on", 10, 10, 0, 0, 2, 0, -1, 0, 0, 10, 2, 10, 0},
+        {"0 down free walks on", 10, 10, 0, 0, 0, 2, -1, 0, 0, 10, 0, 10, 2},
+        {"0 right past a solid cell two ahead", 10, 10, 0, 0, 2, 0, 12, 10, 0, 10, 2, 10, 0},
+        {"0 down-right into the corner cell", 10, 10, 0, 0, 2, 2, 11, 11, 3, 10, 0, 10, 0},
+        {"40 left into the cell it stands beside", 10, 10, 40, 0, -2, 0, 10, 10, 2, 10, 40, 10, 0},
+        {"40 up into the row it stands below", 10, 10, 0, 40, 0, -2, 10, 10, 4, 10, 0, 10, 40},
+        {"40 left free walks on", 10, 10, 40, 0, -2, 0, -1, 0, 0, 10, 38, 10, 0},
+        {"38 to 40 stays 40 beside a solid cell beyond", 10, 10, 38, 10, 2, 0, 12, 10, 0, 10, 40, 10, 10},
+        {"38 to 40 down stays 40", 10, 10, 10, 38, 0, 2, 10, 12, 0, 10, 10, 10, 40},
+        {"40 to 42 carries into the next cell", 10, 10, 40, 10, 2, 0, -1, 0, 0, 11, 2, 10, 10},
+        {"diagonal from 40, 40 into the corner cell ahead", 10, 10, 40, 40, 2, 2, 12, 12, 3, 10, 40, 10, 40},
+        {"diagonal from 0, 0 into the corner cell behind", 10, 10, 0, 0, -2, -2, 9, 9, 4, 10, 0, 10, 0},
+        {"diagonal from 2, 2 to a whole cell beside a solid corner", 10, 10, 2, 2, -2, -2, 9, 9, 0, 10, 0, 10, 0},
+        {"diagonal up-right into the corner cell", 10, 10, 40, 0, 2, -2, 12, 9, 4, 10, 40, 10, 0},
+        {"diagonal from 40, 40 with the corner free", 10, 10, 40, 40, 2, 2, -1, 0, 0, 11, 2, 11, 2},
+        {"an offset of 80 is read in its own cell", 10, 10, 80, 0, 2, 0, 13, 10, 1, 10, 80, 10, 0},
+        {"column 0 at 0 walks right: the cell before is not tested", 0, 10, 0, 0, 2, 0, -1, 0, 0, 0, 2, 10, 0},
+        {"row 0 at 0 walks down: the row before is not tested", 10, 0, 0, 0, 0, 2, -1, 0, 0, 10, 0, 0, 2},
+        {"column 0 at 0 is held at the left edge", 0, 10, 0, 0, -2, 0, -1, 0, 2, 0, 0, 10, 0},
+        {"40 in the column before 0 is held at the left edge", -1, 10, 40, 0, -2, 0, -1, 0, 2, -1, 40, 10, 0},
+        {"40 in the row before 0 is held at the top edge", 10, -1, 0, 40, 0, -2, -1, 0, 4, 10, 0, -1, 40},
+        {"the last column at 0 is held at the right edge", 170, 10, 0, 0, 2, 0, -1, 0, 1, 170, 0, 10, 0},
+        {"the column before the last at 0 walks right", 169, 10, 0, 0, 2, 0, -1, 0, 0, 169, 2, 10, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mapGrid = {};
+        if (c.solidX >= 0) mapGrid[c.solidX][c.solidY] = SOLID;
+        place(WALKER, c.cellX, c.cellY, 3, c.offsetX, c.offsetY);
+        moveWithCollision(WALKER, c.dx, c.dy);
+        EXPECT_EQ(blockedDirection, c.blocked);
         EXPECT_EQ(objects[WALKER].cellX, c.endCellX);
         EXPECT_EQ(objects[WALKER].offsetX, c.endOffsetX);
         EXPECT_EQ(objects[WALKER].cellY, c.endCellY);
@@ -608,6 +668,74 @@ TEST_F(PlayerWalkTest, CameraFollowsThePlayerAndTheViewMovesWithIt)
     EXPECT_EQ(firstVisibleColumn, 13);
     EXPECT_EQ(lastVisibleColumn, 13 + 16 + 1);
     EXPECT_EQ(firstVisibleRow, 9);
+}
+
+// ---- The shipped home: Rowan put on the cell above the table --------------------------------
+
+// The built game's Rowan's home (map 3), with the hero's line of its object file made what
+// "1 5 5 1" in maps/home.objects makes: Rowan on the whole cell (5, 5), right above the table.
+class HomeTableTest : public PlayerWalkTest {
+  protected:
+    static constexpr int HOME_MAP = 3;
+    static constexpr int HERO_LINE = 102;  // row 1 of the rows -100 to 140, one a line
+
+    void SetUp() override
+    {
+        PlayerWalkTest::SetUp();
+        content::copyBuiltGame(gameDir);
+        std::istringstream lines(readFile("maps/home.obf"));
+        std::string text;
+        int number = 0;
+        for (std::string line; std::getline(lines, line);)
+            text += (++number == HERO_LINE ? std::string("5 5 1 0 0 0 0 0 0 0") : line) + "\n";
+        writeFile("maps/home.obf", text);
+    }
+
+    // The cells the player's 40 x 40 box covers hold a tile code above the walkable ones.
+    static bool playerOverlapsASolidCell()
+    {
+        const long long x = pixelX(PLAYER_ROW), y = pixelY(PLAYER_ROW);
+        for (long long column = x / CELL_SIZE; column <= (x + CELL_SIZE - 1) / CELL_SIZE; ++column)
+            for (long long row = y / CELL_SIZE; row <= (y + CELL_SIZE - 1) / CELL_SIZE; ++row)
+                if (mapGrid[column][row] > LAST_WALKABLE_TILE) return true;
+        return false;
+    }
+};
+
+TEST_F(HomeTableTest, RowanPutAboveTheTableNeverWalksOntoIt)
+{
+    struct Case {
+        const char* name;
+        int key, secondKey;  // secondKey 0: one arrow
+        bool moves;
+    };
+    const Case cases[] = {
+        {"down", KEY_DOWN, 0, false},       {"up", KEY_UP, 0, true},
+        {"left", KEY_LEFT, 0, false},       {"right", KEY_RIGHT, 0, false},
+        {"down-left", KEY_DOWN, KEY_LEFT, false}, {"down-right", KEY_DOWN, KEY_RIGHT, false},
+        {"up-left", KEY_UP, KEY_LEFT, false},  {"up-right", KEY_UP, KEY_RIGHT, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadMap(HOME_MAP);
+        ASSERT_EQ(pixelX(PLAYER_ROW), 200);
+        ASSERT_EQ(pixelY(PLAYER_ROW), 200);
+        ASSERT_GT(mapGrid[5][6], LAST_WALKABLE_TILE);  // the table
+        ASSERT_FALSE(playerOverlapsASolidCell());
+        pressKeyAt(framesPresented(), c.key);
+        if (c.secondKey != 0) pressKeyAt(framesPresented(), c.secondKey);
+        for (int pass = 0; pass < 120; ++pass) {
+            mainLoopPass();
+            ASSERT_FALSE(playerOverlapsASolidCell()) << "pass " << pass << " at pixel " << pixelX(PLAYER_ROW) << ", "
+                                                     << pixelY(PLAYER_ROW);
+        }
+        // Only up is free: a step sideways (and so a diagonal one) counts the row below his own,
+        // the table's, as it does at offset 40 of the row above.
+        EXPECT_EQ(pixelX(PLAYER_ROW) != 200 || pixelY(PLAYER_ROW) != 200, c.moves);
+        releaseKeyAt(framesPresented(), c.key);
+        if (c.secondKey != 0) releaseKeyAt(framesPresented(), c.secondKey);
+        passes(2);
+    }
 }
 
 // ---- Triggers --------------------------------------------------------------------------------
