@@ -194,7 +194,7 @@ void activation(benchmark::State& state)
 // to the background writer.
 void autosaveHandOver(benchmark::State& state)
 {
-    for (auto _ : state) autosaveGame();
+    for (auto _ : state) autosaveGame(false);
     waitForBackgroundWrites();
 }
 

@@ -67,6 +67,28 @@ FileHandle registerStream(FileHandle handle, FILE* stream, int kind)
     return handle;
 }
 
+// Opens name (from folder, or AT_FDCWD) without waiting: a FIFO opened for reading with no
+// writer would wait for ever, and one opened for writing with no reader refuses at once. The
+// descriptor then waits again as a plain file's reads and writes do; registerStream refuses
+// whatever it is if not a plain file. -1 when nothing could be opened.
+int openWithoutWaiting(int folder, const std::string& name, int flags, mode_t mode = 0)
+{
+    const int fd = ::openat(folder, name.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, mode);
+    if (fd < 0) return -1;
+    const int now = ::fcntl(fd, F_GETFL);
+    if (now >= 0) ::fcntl(fd, F_SETFL, now & ~O_NONBLOCK);
+    return fd;
+}
+
+// The stream over a descriptor of openWithoutWaiting, or null (the descriptor closed).
+FILE* streamOver(int fd, const char* mode)
+{
+    if (fd < 0) return nullptr;
+    FILE* stream = ::fdopen(fd, mode);
+    if (!stream) ::close(fd);
+    return stream;
+}
+
 bool isBlank(int c) { return c == ' ' || c == '\t'; }
 
 // How many of the first `most` bytes of `run` a field keeps as they are: up to the first comma,
@@ -231,7 +253,7 @@ FileHandle openTextFile(const std::string& path)
     if (handle == 0 || refuseOutsidePath(path)) return 0;
     const std::string name = platformPath(path);
     if (!openableAsFile(name)) return 0;
-    FILE* stream = std::fopen(name.c_str(), "rb");
+    FILE* stream = streamOver(openWithoutWaiting(AT_FDCWD, name, O_RDONLY), "rb");
     if (!stream) return 0;
     return registerStream(handle, stream, FILE_TEXT);
 }
@@ -319,12 +341,12 @@ FileHandle openRecordFile(const std::string& path)
     std::string leaf;
     const int folder = openFolderWithoutLinks(name, leaf);
     if (folder >= 0) {
-        int fd = ::openat(folder, leaf.c_str(), O_RDWR | O_NOFOLLOW);
-        if (fd < 0 && errno == ENOENT) fd = ::openat(folder, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+        int fd = openWithoutWaiting(folder, leaf, O_RDWR | O_NOFOLLOW);
+        if (fd < 0 && errno == ENOENT) fd = openWithoutWaiting(folder, leaf, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
         ::close(folder);
-        if (fd >= 0 && !(stream = ::fdopen(fd, "r+b"))) ::close(fd);
+        stream = streamOver(fd, "r+b");
     }
-    if (!stream) stream = std::fopen(name.c_str(), "rb");
+    if (!stream) stream = streamOver(openWithoutWaiting(AT_FDCWD, name, O_RDONLY), "rb");
     if (!stream) return 0;
     return registerStream(handle, stream, FILE_RECORD);
 }

@@ -9,8 +9,9 @@
 
 using FileHandle = int;
 
-// Opens a text file for reading. A missing or unreadable file, or a full table, gives a handle
-// that is not open: reads then give empty fields and atEndOfFile is true.
+// Opens a text file for reading. A missing or unreadable file, one that is no plain file (never
+// waited on), or a full table, gives a handle that is not open: reads then give empty fields and
+// atEndOfFile is true.
 FileHandle openTextFile(const std::string& path);
 
 // One field: ends at an unquoted comma, a line break or the end of the file; at most 1024 bytes.
@@ -35,7 +36,8 @@ void closeFile(FileHandle handle);
 void closeAllFiles();
 
 // Opens for reading and writing without truncation; creates the file empty when missing;
-// falls back to read-only. Never fails visibly.
+// falls back to read-only. Never fails visibly and never waits: a FIFO, a folder or a device
+// gives a handle that is not open.
 FileHandle openRecordFile(const std::string& path);
 // Opens an existing plain file for reading only, as the save slots are read: never creates
 // anything and never waits. A missing file, a folder, a FIFO, a device, a dangling link, a path

@@ -322,6 +322,11 @@ struct GameState {
     // Start-up's run of entry 0 until the player chooses "Start" or a game in the title menu: its
     // autosaves leave "Continue" on the last session's game.
     bool startupBeforeChoice;
+    // A save that could not be written is told to the player once: saveFailureTold stays set
+    // from then until a save lands, and the line stands over the walking view for the
+    // saveNoticePasses passes left. Never saved.
+    bool saveFailureTold;
+    int32_t saveNoticePasses;
     // "raincolour, N" (1 to 255): rain is drawn in palette colour N; 0 keeps the base black.
     int32_t rainColour;
     // "hideemptyitems, 1": the in-game menu's Items column leaves rows without a name blank.
@@ -418,6 +423,8 @@ inline auto& afterLoadPending = gameState.afterLoadPending;
 inline auto& continueListed = gameState.continueListed;
 inline auto& continueSource = gameState.continueSource;
 inline auto& startupBeforeChoice = gameState.startupBeforeChoice;
+inline auto& saveFailureTold = gameState.saveFailureTold;
+inline auto& saveNoticePasses = gameState.saveNoticePasses;
 inline auto& rainColour = gameState.rainColour;
 inline auto& emptyItemsHidden = gameState.emptyItemsHidden;
 

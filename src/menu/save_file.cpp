@@ -4,12 +4,13 @@
 #include "menu/save_file.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cassert>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -172,17 +173,51 @@ std::string saveFilePath(int32_t slot)
     return ".\\save\\save" + formatInt(slot) + ".sav";
 }
 
-// Says, as a failed save is said, each autosave that the writer could not write since the last
-// time this was asked.
-void reportFailedAutosaves()
+namespace {
+
+// Stands in the save folder from start-up's first autosave until the session's first autosave of
+// play has landed: while it is there, the autosave slot holds start-up's own autosave (entry 0's,
+// taken before any map is loaded), which no player would want to continue.
+std::string startupAutosaveMarkPath()
 {
-    for (const std::string& name : takeFailedBackgroundWrites()) debugPrint("Could not save " + name);
+    return ".\\save\\startup.mark";
+}
+
+// The player is told once: a disk that is full stays full, and the same line after every talk
+// would only nag. A save that lands again ends the silence, so the next failure is told anew.
+void noteSaveFailed(const std::string& name)
+{
+    debugPrint("Could not save " + name);
+    if (saveFailureTold) return;
+    saveFailureTold = true;
+    saveNoticePasses = SAVE_NOTICE_PASSES;
+}
+
+void noteSaveLanded()
+{
+    saveFailureTold = false;
+}
+
+}  // namespace
+
+void reportAutosaves()
+{
+    for (const BackgroundWriteOutcome& outcome : takeBackgroundWriteOutcomes()) {
+        if (!outcome.landed) {
+            noteSaveFailed(outcome.name);
+            continue;
+        }
+        noteSaveLanded();
+        // The start-up mark went with this autosave of play: from now on "Continue" offers the
+        // slot, which holds this session's game.
+        if (outcome.removedAfter && continueListed) continueSource = CONTINUE_AUTOSAVE;
+    }
 }
 
 void finishSaves()
 {
     waitForBackgroundWrites();
-    reportFailedAutosaves();
+    reportAutosaves();
 }
 
 bool saveGame(int32_t slot)
@@ -194,30 +229,47 @@ bool saveGame(int32_t slot)
     // The slot is replaced whole: a kill or a power cut during a save leaves the old save or the
     // new one. A longer file written by other means keeps its bytes past the save, as it did when
     // saves were written in place; a failed save leaves the slot untouched.
-    // The caller says what the player sees; a developer with diagnostics on sees the slot.
-    if (replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) return true;
-    debugPrint("Could not save " + saveFilePath(slot));
+    if (replaceFile(platformPath(saveFilePath(slot)), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) {
+        noteSaveLanded();
+        return true;
+    }
+    noteSaveFailed(saveFilePath(slot));
     return false;
 }
 
-void autosaveGame()
+void autosaveGame(bool ofPlay)
 {
-    reportFailedAutosaves();
+    reportAutosaves();
     // The bytes are taken now, before the entry runs; the writer makes them durable (temporary
     // file, sync, rename, folder sync) while the game goes on.
     std::vector<uint8_t> bytes = backgroundWriteBuffer(SAVE_FILE_SIZE);
     transferSave<STORE>(bytes.data());  // every byte of the save, reserved words included
+    // Until an autosave of play has landed, each one carries the removal of start-up's mark: a
+    // write that failed (a full disk, a slot that is a link) leaves the mark, so the next start-up
+    // keeps the game kept before, never start-up's own autosave that the slot still holds.
+    const bool removesMark = ofPlay && continueListed && continueSource != CONTINUE_AUTOSAVE;
     writeInBackground(platformPath(saveFilePath(AUTOSAVE_SLOT)), saveFilePath(AUTOSAVE_SLOT), std::move(bytes),
-                      SAVE_FILE_SIZE);
+                      SAVE_FILE_SIZE, removesMark ? platformPath(startupAutosaveMarkPath()) : std::string());
 }
 
 bool writeSaveFile(const std::string& systemPath)
 {
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
     transferSave<STORE>(bytes.data());
-    std::ofstream out(systemPath, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out.flush());
+    // A path from the command line may lead anywhere, through links too, but only to a plain file:
+    // opened without waiting (a FIFO with no reader refuses at once) and judged by what was opened
+    // before a byte of it is cut.
+    const int fd = ::open(systemPath.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    struct stat info{};
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::ftruncate(fd, 0) == 0;
+    for (size_t at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+        if (n < 0 && errno == EINTR) continue;
+        ok = n > 0;
+        if (ok) at += static_cast<size_t>(n);
+    }
+    return ::close(fd) == 0 && ok;
 }
 
 std::string keptAutosavePath()
@@ -264,34 +316,31 @@ bool loadGame(int32_t slot)
     return loadSaveFile(saveFilePath(slot));
 }
 
-// Stands in the save folder from start-up's first autosave until the session's first autosave of
-// play: while it is there, the autosave slot holds start-up's own autosave (entry 0's, taken
-// before any map is loaded), which no player would want to continue.
-std::string startupAutosaveMarkPath()
-{
-    return ".\\save\\startup.mark";
-}
-
 bool keepAutosaveAside()
 {
     // An autosave of play, and the removal of the mark that follows it, land before the mark is read.
     finishSaves();
-    const std::string mark = platformPath(startupAutosaveMarkPath());
+    std::string leaf;
+    const int folder = openFolderWithoutLinks(platformPath(startupAutosaveMarkPath()), leaf);
+    // Whatever stands at the mark's name counts as the mark, a link, a FIFO or a folder included:
+    // it is looked at without being opened or followed.
+    struct stat existing{};
+    const bool marked = folder >= 0 && ::fstatat(folder, leaf.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0;
     std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
     // The slot holds an autosave of play unless the last session never got past start-up: then
     // the copy kept before it still holds the last autosave of play, if there was one.
-    if (::access(mark.c_str(), F_OK) != 0 && readSaveSlot(AUTOSAVE_SLOT, bytes.data()) &&
-        !replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
-        debugPrint("Could not keep the last autosave in " + keptAutosavePath());
-    // Start-up's autosaves come next; the mark goes with the first autosave of play.
-    const int fd = ::open(mark.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd >= 0) ::close(fd);
+    if (!marked && readSaveSlot(AUTOSAVE_SLOT, bytes.data())) {
+        if (replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
+            noteSaveLanded();
+        else
+            noteSaveFailed(keptAutosavePath());
+    }
+    // Start-up's autosaves come next; the mark goes with the first autosave of play that lands.
+    // It is only ever created afresh, never opened: nothing found at its name can make this wait.
+    if (folder >= 0 && !marked) {
+        const int fd = ::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        if (fd >= 0) ::close(fd);
+    }
+    if (folder >= 0) ::close(folder);
     return readSaveFile(keptAutosavePath(), bytes.data());
-}
-
-void noteAutosaveOfPlay()
-{
-    // Removed after the autosave queued before it has landed: a crash in between leaves the mark
-    // with start-up's autosave, never a slot of start-up taken for one of play.
-    removeInBackground(platformPath(startupAutosaveMarkPath()));
 }

@@ -10,18 +10,30 @@ constexpr int32_t LAST_SAVED_FLAG_WORD = 512;
 
 std::string saveFilePath(int32_t slot);
 
+// What the player is told when a save could not be written, and for how many passes of the
+// walking view the line stands over the map (about four seconds: time to read it twice).
+inline constexpr const char* SAVE_FAILED_TEXT = "The game could not be saved.";
+constexpr int32_t SAVE_NOTICE_PASSES = 240;
+
 // Writes the present state to the slot, replacing it whole, once the autosaves on their way have
 // landed; a longer file keeps its bytes past the save. False, with the slot as it was, when it
-// could not be written.
+// could not be written: then the player is told (saveNoticePasses), unless he has been told
+// already since the last save that landed.
 bool saveGame(int32_t slot);
 
 // Takes the save of the present state for the autosave slot and returns; the writer thread
 // replaces the slot with it while the game goes on (a newer autosave that comes before it starts
-// takes its place). Autosaves that the writer could not write since the last report are said here,
-// as a failed saveGame says it.
-void autosaveGame();
+// takes its place). ofPlay: an autosave after start-up's entry 0 has handed over to the player;
+// with "continue, 1" the start-up mark goes once such an autosave has landed. What became of the
+// autosaves before it is reported first (reportAutosaves).
+void autosaveGame(bool ofPlay);
 
-// Returns once every autosave on its way has landed, and says those that could not be written.
+// Takes what became of the autosaves since the last report, without waiting: each that failed is
+// told as a failed saveGame tells it; one of play that landed turns "Continue" to the slot.
+// Called by every save and read of a save, and by the walking view on every pass.
+void reportAutosaves();
+
+// Returns once every autosave on its way has landed, and reports them (reportAutosaves).
 // Every read of a save file, saveGame and the end of the game come through here first.
 void finishSaves();
 
@@ -46,13 +58,12 @@ bool loadGame(int32_t slot);
 bool loadSaveFile(const std::string& gamePath);
 
 // At start-up, before entry 0: copies the autosave slot to keptAutosavePath when it holds an
-// autosave of play (not one of start-up's own from a session that never got further, which a mark
-// in the save folder tells), then sets that mark for this start-up's autosaves. True when
-// keptAutosavePath holds a save to continue.
+// autosave of play (not one of start-up's own from a session whose autosaves of play never
+// landed, which a mark in the save folder tells), then sets that mark for this start-up's
+// autosaves. True when keptAutosavePath holds a save to continue. Never waits on what it finds
+// at the mark's name.
 bool keepAutosaveAside();
-// After the session's first autosave of play: the autosave slot holds a game worth continuing.
-void noteAutosaveOfPlay();
 
 // Writes the save of the present state to a file outside the slots (the path is this system's
-// spelling, as given on the command line); false when it could not be written.
+// spelling, as given on the command line); false when it could not be written or is no plain file.
 bool writeSaveFile(const std::string& systemPath);

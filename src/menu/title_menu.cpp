@@ -164,6 +164,9 @@ void drawGameLines(int32_t chosen, int32_t colour = LIST_COLOUR)
 std::string continuePath()
 {
     if (!continueListed) return {};
+    // The autosaves on their way land (or fail) first: the slot is offered only once one of
+    // play is in it.
+    finishSaves();
     if (continueSource == CONTINUE_KEPT) return keptAutosavePath();
     if (continueSource == CONTINUE_AUTOSAVE) return saveFilePath(AUTOSAVE_SLOT);
     return {};

@@ -1,4 +1,4 @@
-// One writer thread works through a line of jobs (replace a file whole, remove a file) and ends
+// One writer thread works through a line of jobs (replace a file whole) and ends
 // once the line has stayed empty a while; the next job starts another, so a game that is not
 // saving has no extra thread. In a build without threads (the browser's) every job runs at once
 // on the caller's thread, with the same files and the same reports. Called by the save files.
@@ -21,14 +21,12 @@
 
 namespace {
 
-enum JobKind { WRITE_FILE, REMOVE_FILE };
-
 struct WriteJob {
-    JobKind kind;
     std::string path;
     std::string name;
     std::vector<uint8_t> bytes;
     long long keepTailFrom;
+    std::string removeAfter;  // removed once the write has landed; empty: nothing
 };
 
 // The line and what the writer thread shares with the game's thread. It lives here and not among
@@ -43,7 +41,9 @@ struct Writer {
     std::deque<WriteJob> jobs;        // waiting, oldest first
     bool busy = false;                // a job has left the line and is running
     bool threadRunning = false;       // a writer thread is working through the line
-    std::vector<std::string> failed;  // names of the writes that failed, oldest first
+    // What became of the writes since the last take, oldest first. Writes that landed one after
+    // another share one entry, so the list stays as short as the failures between two takes.
+    std::vector<BackgroundWriteOutcome> outcomes;
     std::vector<uint8_t> spare;       // the bytes of a finished job, for the next one to fill
 };
 
@@ -85,12 +85,22 @@ Writer& writer()
 
 bool runJob(const WriteJob& job)
 {
-    // Removing a file that is not there is what was asked: only writes can fail.
-    if (job.kind == REMOVE_FILE) {
-        ::unlink(job.path.c_str());
-        return true;
+    if (!replaceFile(job.path, job.bytes.data(), job.bytes.size(), job.keepTailFrom)) return false;
+    // unlink never follows a link and never opens what it removes: a FIFO there goes too, and a
+    // file that is not there is what was asked.
+    if (!job.removeAfter.empty()) ::unlink(job.removeAfter.c_str());
+    return true;
+}
+
+void noteOutcome(Writer& w, const WriteJob& job, bool landed)
+{
+    const bool removed = landed && !job.removeAfter.empty();
+    if (landed && !w.outcomes.empty() && w.outcomes.back().landed) {
+        w.outcomes.back().name = job.name;
+        w.outcomes.back().removedAfter = w.outcomes.back().removedAfter || removed;
+        return;
     }
-    return replaceFile(job.path, job.bytes.data(), job.bytes.size(), job.keepTailFrom);
+    w.outcomes.push_back(BackgroundWriteOutcome{job.name, landed, removed});
 }
 
 // Runs the jobs of the line one after another until it is empty. Called with held locked, by the
@@ -99,23 +109,16 @@ void workThroughLine(std::unique_lock<std::mutex>& held)
 {
     Writer& w = writer();
     while (!w.jobs.empty()) {
-        bool ok = true;
-        std::string name;
-        std::vector<uint8_t> used;
-        {
-            WriteJob job = std::move(w.jobs.front());
-            w.jobs.pop_front();
-            w.busy = true;
-            const BackgroundWriteHook hook = platform.backgroundWriteHook;
-            held.unlock();
-            if (hook) hook(job.path);
-            ok = runJob(job);
-            if (!ok) name = std::move(job.name);
-            used.swap(job.bytes);
-        }
+        WriteJob job = std::move(w.jobs.front());
+        w.jobs.pop_front();
+        w.busy = true;
+        const BackgroundWriteHook hook = platform.backgroundWriteHook;
+        held.unlock();
+        if (hook) hook(job.path);
+        const bool ok = runJob(job);
         held.lock();
-        if (!ok) w.failed.push_back(std::move(name));
-        if (used.capacity() > w.spare.capacity()) w.spare.swap(used);
+        noteOutcome(w, job, ok);
+        if (job.bytes.capacity() > w.spare.capacity()) w.spare.swap(job.bytes);
         w.busy = false;
         w.done.notify_all();
     }
@@ -147,13 +150,15 @@ void queueJob(WriteJob job)
 {
     Writer& w = writer();
     std::unique_lock<std::mutex> held(w.lock);
-    // The newest job of the path, when it is a write that has not started, takes the new bytes.
+    // The newest job of the path, when it has not started, takes the new bytes.
     auto newest = w.jobs.rbegin();
     while (newest != w.jobs.rend() && newest->path != job.path) ++newest;
-    if (job.kind == WRITE_FILE && newest != w.jobs.rend() && newest->kind == WRITE_FILE) {
+    if (newest != w.jobs.rend()) {
         newest->bytes.swap(job.bytes);
         newest->name = std::move(job.name);
         newest->keepTailFrom = job.keepTailFrom;
+        // A removal promised after the older bytes waits for the newer ones in their place.
+        if (!job.removeAfter.empty()) newest->removeAfter = std::move(job.removeAfter);
         if (job.bytes.capacity() > w.spare.capacity()) w.spare.swap(job.bytes);
         return;  // what is left goes with `job`, once the lock is let go
     }
@@ -193,14 +198,9 @@ void queueJob(WriteJob job)
 }  // namespace
 
 void writeInBackground(const std::string& path, const std::string& name, std::vector<uint8_t> bytes,
-                       long long keepTailFrom)
+                       long long keepTailFrom, const std::string& removeAfter)
 {
-    queueJob(WriteJob{WRITE_FILE, path, name, std::move(bytes), keepTailFrom});
-}
-
-void removeInBackground(const std::string& path)
-{
-    queueJob(WriteJob{REMOVE_FILE, path, std::string(), std::vector<uint8_t>(), 0});
+    queueJob(WriteJob{path, name, std::move(bytes), keepTailFrom, removeAfter});
 }
 
 std::vector<uint8_t> backgroundWriteBuffer(size_t size)
@@ -223,11 +223,11 @@ void waitForBackgroundWrites()
     w.done.wait(held, [&w] { return w.jobs.empty() && !w.busy; });
 }
 
-std::vector<std::string> takeFailedBackgroundWrites()
+std::vector<BackgroundWriteOutcome> takeBackgroundWriteOutcomes()
 {
     Writer& w = writer();
     std::lock_guard<std::mutex> held(w.lock);
-    std::vector<std::string> failed;
-    failed.swap(w.failed);
-    return failed;
+    std::vector<BackgroundWriteOutcome> outcomes;
+    outcomes.swap(w.outcomes);
+    return outcomes;
 }

@@ -101,7 +101,8 @@ int openFolderWithoutLinks(const std::string& path, std::string& leaf)
     const size_t slash = path.find_last_of('/');
     leaf = slash == std::string::npos ? path : path.substr(slash + 1);
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash);
-    int fd = ::open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY);
+    // O_DIRECTORY refuses anything else before it is opened: a FIFO on the way never waits.
+    int fd = ::open(!path.empty() && path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     size_t start = 0;
     while (fd >= 0 && start < folder.size()) {
         size_t end = folder.find('/', start);
@@ -109,7 +110,7 @@ int openFolderWithoutLinks(const std::string& path, std::string& leaf)
         const std::string part = folder.substr(start, end - start);
         start = end + 1;
         if (part.empty() || part == ".") continue;
-        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
+        int next = ::openat(fd, part.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         ::close(fd);
         fd = next;
     }
@@ -138,7 +139,8 @@ bool replaceFile(const std::string& path, const void* head, size_t headSize, lon
     int fd = -1;
     if (ok) {
         ::unlinkat(folder, temporary.c_str(), 0);
-        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW,
+        // O_EXCL makes a plain file afresh or fails: nothing else is ever opened, so nothing waits.
+        fd = ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
                       exists ? existing.st_mode & 07777 : 0644);
         ok = fd >= 0;
     }

@@ -34,13 +34,10 @@ void runEntry(int32_t entry, bool autosave)
         return;
     }
     ++scriptRuns;
-    if (autosave) autosaveGame();
-    // From this session's first autosave of play on, "Continue" offers this session's game; the
-    // autosaves of start-up's entry 0 before the player has chosen leave it on the last session's.
-    if (autosave && continueListed && !startupBeforeChoice && continueSource != CONTINUE_AUTOSAVE) {
-        continueSource = CONTINUE_AUTOSAVE;
-        noteAutosaveOfPlay();
-    }
+    // Once this session's first autosave of play has landed, "Continue" offers this session's
+    // game; the autosaves of start-up's entry 0 before the player has chosen leave it on the last
+    // session's.
+    if (autosave) autosaveGame(!startupBeforeChoice);
     // A nested run beyond the bound is dropped after its autosave, as if the entry did not exist:
     // the entries already running go on with their next lines.
     if (scriptDepth >= MAX_SCRIPT_DEPTH) return;

@@ -618,6 +618,7 @@ TEST_F(TitleMenuTest, ContinueFollowsThisSessionsAutosaveOnceItHasPlayed)
 
     setFixedText(party[1].name, "played");
     runScript(1);  // play autosaves "played", then entry 1 renames the hero
+    finishSaves();  // "Continue" turns to the slot once the autosave of play has landed there
     EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
     EXPECT_EQ(fixedTextValue(party[1].name), "Begun");
     ASSERT_TRUE(runTitle({D, SPACE, SPACE}));
@@ -648,6 +649,7 @@ TEST_F(TitleMenuTest, ASessionThatNeverPlayedLeavesContinueOnTheLastGamePlayed)
     continueSource = CONTINUE_KEPT;
     setFixedText(party[1].name, "second");
     runScript(1);
+    finishSaves();
     EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
     const std::string secondSession = readFile("save\\save9.sav");
     ASSERT_NE(secondSession, played);

@@ -214,13 +214,16 @@ TEST_F(BackgroundSaveTest, TheStartupMarkGoesOnlyOnceTheAutosaveOfPlayHasLanded)
     continueSource = CONTINUE_KEPT;
     holdTheWriter();
     heldAutosave(9, 1);
-    EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
+    // "Continue" stays on the kept game while the slot still holds start-up's autosave.
+    EXPECT_EQ(continueSource, CONTINUE_KEPT);
     // A crash now would find start-up's mark beside the slot that still holds start-up's autosave.
     EXPECT_TRUE(std::filesystem::exists("save/startup.mark"));
     openGate();
-    waitForBackgroundWrites();
+    platform.backgroundWaitHook = nullptr;
+    finishSaves();
     EXPECT_FALSE(std::filesystem::exists("save/startup.mark"));
     EXPECT_EQ(markOf(slotNow()), 9);
+    EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
 }
 
 struct FailureCase {

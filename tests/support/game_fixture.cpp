@@ -85,7 +85,7 @@ void GameTest::TearDown()
     // The autosaves still on their way land in this test's folder, and their failures are this
     // test's: the next test starts with an idle writer and nothing left to say.
     waitForBackgroundWrites();
-    takeFailedBackgroundWrites();
+    takeBackgroundWriteOutcomes();
     closeAllFiles();
     // A test that started the game leaves the music device open; the next test starts without it.
     if (platform.audioOpen) closeMusicDevice();
