@@ -322,6 +322,9 @@ struct GameState {
     // Start-up's run of entry 0 until the player chooses "Start" or a game in the title menu: its
     // autosaves leave "Continue" on the last session's game.
     bool startupBeforeChoice;
+    // The last session's autosave could not be kept aside at start-up: start-up's own autosaves
+    // are not written, so the slot keeps that game and "Continue" loads it from the slot.
+    bool startupAutosavesHeld;
     // A save that could not be written is told to the player once: saveFailureTold stays set
     // from then until a save lands, and the line stands over the walking view for the
     // saveNoticePasses passes left. Never saved.
@@ -423,6 +426,7 @@ inline auto& afterLoadPending = gameState.afterLoadPending;
 inline auto& continueListed = gameState.continueListed;
 inline auto& continueSource = gameState.continueSource;
 inline auto& startupBeforeChoice = gameState.startupBeforeChoice;
+inline auto& startupAutosavesHeld = gameState.startupAutosavesHeld;
 inline auto& saveFailureTold = gameState.saveFailureTold;
 inline auto& saveNoticePasses = gameState.saveNoticePasses;
 inline auto& rainColour = gameState.rainColour;

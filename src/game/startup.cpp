@@ -265,7 +265,7 @@ void startGame()
     // "continue, 1": the last session's autosave is kept aside before entry 0's own autosave
     // takes its slot, and "Continue" offers it until the player has chosen and played.
     if (continueListed) {
-        continueSource = keepAutosaveAside() ? CONTINUE_KEPT : CONTINUE_NONE;
+        continueSource = keepAutosaveAside();
         startupBeforeChoice = true;
     }
     // Playing from a chosen place skips the title menu that entry 0 opens: the place is the

@@ -240,6 +240,7 @@ bool saveGame(int32_t slot)
 void autosaveGame(bool ofPlay)
 {
     reportAutosaves();
+    if (!ofPlay && startupAutosavesHeld) return;
     // The bytes are taken now, before the entry runs; the writer makes them durable (temporary
     // file, sync, rename, folder sync) while the game goes on.
     std::vector<uint8_t> bytes = backgroundWriteBuffer(SAVE_FILE_SIZE);
@@ -316,7 +317,7 @@ bool loadGame(int32_t slot)
     return loadSaveFile(saveFilePath(slot));
 }
 
-bool keepAutosaveAside()
+int32_t keepAutosaveAside()
 {
     // An autosave of play, and the removal of the mark that follows it, land before the mark is read.
     finishSaves();
@@ -330,10 +331,16 @@ bool keepAutosaveAside()
     // The slot holds an autosave of play unless the last session never got past start-up: then
     // the copy kept before it still holds the last autosave of play, if there was one.
     if (!marked && readSaveSlot(AUTOSAVE_SLOT, bytes.data())) {
-        if (replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE))
+        if (replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) {
             noteSaveLanded();
-        else
+        } else {
+            // The copy failed (a full disk, a kept file that is a link): the slot is the only
+            // place that game is, so start-up's autosaves must not take it, and no mark is set.
             noteSaveFailed(keptAutosavePath());
+            startupAutosavesHeld = true;
+            if (folder >= 0) ::close(folder);
+            return CONTINUE_AUTOSAVE;
+        }
     }
     // Start-up's autosaves come next; the mark goes with the first autosave of play that lands.
     // It is only ever created afresh, never opened: nothing found at its name can make this wait.
@@ -342,5 +349,5 @@ bool keepAutosaveAside()
         if (fd >= 0) ::close(fd);
     }
     if (folder >= 0) ::close(folder);
-    return readSaveFile(keptAutosavePath(), bytes.data());
+    return readSaveFile(keptAutosavePath(), bytes.data()) ? CONTINUE_KEPT : CONTINUE_NONE;
 }

@@ -60,9 +60,11 @@ bool loadSaveFile(const std::string& gamePath);
 // At start-up, before entry 0: copies the autosave slot to keptAutosavePath when it holds an
 // autosave of play (not one of start-up's own from a session whose autosaves of play never
 // landed, which a mark in the save folder tells), then sets that mark for this start-up's
-// autosaves. True when keptAutosavePath holds a save to continue. Never waits on what it finds
-// at the mark's name.
-bool keepAutosaveAside();
+// autosaves. Returns where "Continue" loads from: CONTINUE_KEPT when keptAutosavePath holds a
+// save, CONTINUE_NONE when nothing can be continued, and CONTINUE_AUTOSAVE when the slot's game
+// could not be copied (then start-up's autosaves are held back, startupAutosavesHeld, so that
+// the slot keeps it). Never waits on what it finds at the mark's name.
+int32_t keepAutosaveAside();
 
 // Writes the save of the present state to a file outside the slots (the path is this system's
 // spelling, as given on the command line); false when it could not be written or is no plain file.

@@ -87,8 +87,8 @@ const FifoCase FIFO_CASES[] = {
     // Whatever stands at the mark's name is the mark: the slot is start-up's, the kept game stays.
     {"TheStartupMark", "save/startup.mark", "kept"},
     {"TheAutosaveSlot", "save/save9.sav", "kept"},
-    // Nothing to continue: Load's first line is "Game 0", which holds no save and loads nothing.
-    {"TheKeptGame", "save/continue.sav", "fresh"},
+    // The last game cannot be copied aside: it stays in the slot, and "Continue" loads it there.
+    {"TheKeptGame", "save/continue.sav", "last"},
     {"TheKeptGamesTemporary", "save/continue.sav.tmp", "last"},
     {"TheSlotsTemporary", "save/save9.sav.tmp", "last"},
 };
@@ -160,6 +160,23 @@ TEST_P(RefusedAutosaveTest, AFailedAutosaveOfPlayKeepsTheMarkAndContinueOffersTh
 
 INSTANTIATE_TEST_SUITE_P(Refused, RefusedAutosaveTest, ::testing::ValuesIn(REFUSED_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The last session's game is in slot 9 and cannot be copied aside (no room for the copy): the
+// slot is the only place it is, so start-up's own autosaves leave it, and "Continue" loads it.
+TEST_F(SaveFailureTest, AGameThatCannotBeKeptAsideStaysInTheSlotForContinue)
+{
+    writeGameNamed("last", "save/save9.sav");
+    const std::string last = readFile("save/save9.sav");
+    std::filesystem::create_directories(gameDir + "/save/continue.sav");  // no copy can land there
+    std::ofstream(gameDir + "/save/continue.sav/in the way") << "x";
+
+    startWith({D, SPACE, SPACE});  // Load, then "Continue", chosen first
+
+    EXPECT_EQ(heroName(), "last");
+    EXPECT_FALSE(fileExists("save/startup.mark"));
+    finishSaves();
+    EXPECT_EQ(readFile("save/save9.sav").substr(0, 105), last.substr(0, 105));
+}
 
 // The session's autosaves of play that failed leave "Continue" on the kept game; the first that
 // lands takes the mark with it and turns "Continue" to this session's game.
