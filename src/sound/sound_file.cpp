@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -14,6 +15,12 @@ namespace {
 constexpr uint16_t WAV_FORMAT_PCM = 1;
 constexpr uint32_t FORMAT_CHUNK_BYTES = 16;  // the fields of a plain PCM "fmt " chunk
 constexpr long long MEGABYTE = 1024 * 1024;
+
+// A sound is counted at the higher of its rate and the device's, and a hundredth more: SDL's
+// converter changes a rate only by doubling or halving it (a doubled rate may pass the device's
+// by up to 100 Hz, as it compares hundreds), so neither what it makes nor its working buffer is
+// ever larger than that count.
+constexpr unsigned long long MIXED_MARGIN_PARTS = 100;
 
 uint16_t word16(const uint8_t* at)
 {
@@ -93,7 +100,6 @@ SoundRefusal readWavHeader(const uint8_t* bytes, size_t size, WavFormat& format)
     for (int chunk = 0;; ++chunk) {
         if (at == size) return formatRead ? SOUND_NO_DATA : SOUND_NO_FORMAT;
         if (size - at < 8) return SOUND_CHUNK_CUT;
-        if (chunk == SOUND_CHUNKS_WALKED) return SOUND_TOO_MANY_CHUNKS;
         const uint8_t* header = bytes + at;
         const uint32_t length = word32(header + 4);
         const size_t body = at + 8;
@@ -107,6 +113,7 @@ SoundRefusal readWavHeader(const uint8_t* bytes, size_t size, WavFormat& format)
             format.dataBytes = length - length % format.blockAlign;
             return format.dataBytes == 0 ? SOUND_NO_SAMPLES : SOUND_ACCEPTED;
         }
+        if (chunk == SOUND_CHUNKS_WALKED) return SOUND_TOO_MANY_CHUNKS;
         if (length > left) return SOUND_CHUNK_CUT;
         // The first "fmt " counts; another one later is skipped like any chunk the game does not use.
         if (chunkIs(header, "fmt ") && !formatRead) {
@@ -166,11 +173,12 @@ SoundRefusal measureMixedSound(WavFormat& format, uint32_t rate, int channels, i
 {
     const unsigned long long frames = format.blockAlign ? format.dataBytes / format.blockAlign : 0;
     const unsigned long long from = format.rate ? format.rate : 1;
-    const unsigned long long to = rate ? rate : 1;
+    const unsigned long long to = std::max<unsigned long long>(rate, from);
     // At most 16 M frames times a 32-bit rate, times at most 8 channels of 4 bytes: inside 63 bits.
-    const unsigned long long mixedFrames = (frames * to + from - 1) / from;
-    const unsigned long long frameBytes = static_cast<unsigned long long>(channels < 1 ? 1 : channels > 8 ? 8 : channels) *
-                                          static_cast<unsigned long long>(bytesPerSample < 1 ? 1 : bytesPerSample > 4 ? 4 : bytesPerSample);
+    unsigned long long mixedFrames = (frames * to + from - 1) / from;
+    mixedFrames += mixedFrames / MIXED_MARGIN_PARTS + 1;
+    const unsigned long long frameBytes =
+        static_cast<unsigned long long>(std::clamp(channels, 1, 8)) * static_cast<unsigned long long>(std::clamp(bytesPerSample, 1, 4));
     format.mixedBytes = static_cast<long long>(mixedFrames * frameBytes);
     return format.mixedBytes > SOUND_MIXED_LIMIT ? SOUND_TOO_LONG : SOUND_ACCEPTED;
 }
@@ -224,7 +232,7 @@ std::string soundRefusalText(SoundRefusal refusal, const WavFormat& format)
     case SOUND_BAD_BLOCK_ALIGN:
         return "gives " + std::to_string(format.blockAlign) + " bytes a sample frame, where " +
                std::to_string(format.channels) + " channel" + (format.channels == 1 ? "" : "s") + " of " +
-               std::to_string(format.bits) + " bits take " + std::to_string(format.channels * format.bits / 8);
+               std::to_string(format.bits) + " bits take" + (format.channels == 1 ? "s " : " ") + std::to_string(format.channels * format.bits / 8);
     case SOUND_NO_DATA: return "has no data chunk (its samples)";
     case SOUND_DATA_CUT:
         return "is cut short: its data chunk gives " + std::to_string(format.dataDeclared) + " bytes of samples and " +

@@ -23,9 +23,8 @@ constexpr uint32_t SOUND_RATE_HIGHEST = 96000;
 constexpr int SOUND_CHUNKS_WALKED = 64;
 
 // The largest sound once converted to the device's format: 32 MB is three minutes of 44,100 Hz
-// 16-bit stereo, far past any sound effect, and still holds a 16 MB file of CD-quality mono.
-// Counted from the header before anything is converted: an 8-bit mono file of 16 MB at 4,000 Hz
-// would take 700 MB. SDL's converter briefly needs up to about twice this while it works.
+// 16-bit stereo, far past any sound effect. Counted from the header before anything is converted
+// (measureMixedSound): an 8-bit mono file of 16 MB at 4,000 Hz would take 700 MB.
 constexpr long long SOUND_MIXED_LIMIT = 32LL * 1024 * 1024;
 
 // The most that every sound loaded takes together once converted (the cache keeps each sound
@@ -90,9 +89,10 @@ SoundRefusal readWavHeader(const uint8_t* bytes, size_t size, WavFormat& format)
 // behind a link) is SOUND_NOT_PLAIN_FILE, and nothing is read from it.
 SoundRefusal readSoundFile(const std::string& path, std::vector<uint8_t>& bytes, WavFormat& format);
 
-// Counts into format.mixedBytes what the accepted sound takes once converted to `rate` Hz and
-// `channels` channels of `bytesPerSample` bytes (the device's format), rounded up, before anything
-// is converted. SOUND_TOO_LONG when that is more than SOUND_MIXED_LIMIT, else SOUND_ACCEPTED.
+// Counts into format.mixedBytes, before anything is converted, the most the accepted sound can
+// take once converted to `rate` Hz and `channels` channels of `bytesPerSample` bytes (the
+// device's format): never less than the converter makes, nor than its working buffer.
+// SOUND_TOO_LONG when that is more than SOUND_MIXED_LIMIT, else SOUND_ACCEPTED.
 SoundRefusal measureMixedSound(WavFormat& format, uint32_t rate, int channels, int bytesPerSample);
 
 // Writes a plain 44-byte PCM header over the WAV_CANONICAL_HEADER bytes before the samples of an
