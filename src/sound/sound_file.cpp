@@ -213,7 +213,7 @@ std::string soundRefusalText(SoundRefusal refusal, const WavFormat& format)
     case SOUND_UNREADABLE: return "cannot be read";
     case SOUND_FILE_TOO_LARGE: return "is larger than " + megabytes(SOUND_FILE_LIMIT) + " or not a plain file";
     case SOUND_NOT_WAVE: return "is not a WAV file the game can play";
-    case SOUND_CHUNK_CUT: return "is cut short: a chunk before its samples runs past the end of the file";
+    case SOUND_CHUNK_CUT: return "is cut short (a chunk before its samples runs past the end of the file)";
     case SOUND_TOO_MANY_CHUNKS:
         return "has more than " + std::to_string(SOUND_CHUNKS_WALKED) + " chunks before its samples";
     case SOUND_NO_FORMAT: return "has no format chunk (\"fmt \") before its samples";
@@ -223,27 +223,27 @@ std::string soundRefusalText(SoundRefusal refusal, const WavFormat& format)
     case SOUND_NOT_PCM: {
         const std::string name = formatName(format.formatTag);
         return "is compressed (format " + std::to_string(format.formatTag) + (name.empty() ? "" : ", " + name) +
-               "): the game plays only plain PCM";
+               "), not plain PCM";
     }
-    case SOUND_BAD_BITS: return "has " + std::to_string(format.bits) + " bits a sample: the game plays 8 or 16";
+    case SOUND_BAD_BITS: return "has " + std::to_string(format.bits) + " bits a sample, not 8 or 16";
     case SOUND_BAD_CHANNELS:
-        return "has " + std::to_string(format.channels) + " channels: the game plays 1 (mono) or 2 (stereo)";
-    case SOUND_BAD_RATE: return "plays at " + std::to_string(format.rate) + " Hz: the game plays " + rates;
+        return "has " + std::to_string(format.channels) + " channels, not 1 (mono) or 2 (stereo)";
+    case SOUND_BAD_RATE: return "plays at " + std::to_string(format.rate) + " Hz, not " + rates;
     case SOUND_BAD_BLOCK_ALIGN:
         return "gives " + std::to_string(format.blockAlign) + " bytes a sample frame, where " +
                std::to_string(format.channels) + " channel" + (format.channels == 1 ? "" : "s") + " of " +
                std::to_string(format.bits) + " bits take" + (format.channels == 1 ? "s " : " ") + std::to_string(format.channels * format.bits / 8);
     case SOUND_NO_DATA: return "has no data chunk (its samples)";
     case SOUND_DATA_CUT:
-        return "is cut short: its data chunk gives " + std::to_string(format.dataDeclared) + " bytes of samples and " +
-               std::to_string(format.dataAvailable) + " follow";
+        return "is cut short (its data chunk gives " + std::to_string(format.dataDeclared) + " bytes of samples and " +
+               std::to_string(format.dataAvailable) + " follow)";
     case SOUND_NO_SAMPLES: return "holds no samples";
     case SOUND_TOO_LONG:
         return "would take " + megabytes(format.mixedBytes) + " once converted for the sound device, more than the " +
                megabytes(SOUND_MIXED_LIMIT) + " a sound may take";
     case SOUND_CACHE_FULL:
-        return "does not fit: with its " + megabytes(format.mixedBytes) + " the sounds loaded would take more than " +
-               megabytes(SOUND_CACHE_BYTES_LIMIT);
+        return "does not fit (with its " + megabytes(format.mixedBytes) + " the sounds loaded would take more than " +
+               megabytes(SOUND_CACHE_BYTES_LIMIT) + ")";
     case SOUND_NOT_DECODED: return "cannot be decoded by the mixer";
     }
     return "";

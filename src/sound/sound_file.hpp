@@ -102,5 +102,5 @@ SoundRefusal measureMixedSound(WavFormat& format, uint32_t rate, int channels, i
 size_t writeCanonicalHeader(std::vector<uint8_t>& bytes, const WavFormat& format);
 
 // The refusal in words an author understands, said of the file (the sound's name goes before
-// it): "plays at 0 Hz: the game plays 4000 to 96000 Hz". Empty for SOUND_ACCEPTED.
+// it): "plays at 0 Hz, not 4000 to 96000 Hz". Empty for SOUND_ACCEPTED.
 std::string soundRefusalText(SoundRefusal refusal, const WavFormat& format);

@@ -157,7 +157,7 @@ TEST_F(SoundFileTest, ASoundTooLargeOnceConvertedIsRefusedFromItsHeaderBeforeAny
                         "the 32 MB a sound may take: it is not played\n"),
               std::string::npos)
         << said;
-    EXPECT_NE(said.find("Sound .\\sounds\\slow.wav plays at 1000 Hz: the game plays 4000 to 96000 Hz: it is not played\n"),
+    EXPECT_NE(said.find("Sound .\\sounds\\slow.wav plays at 1000 Hz, not 4000 to 96000 Hz: it is not played\n"),
               std::string::npos)
         << said;
     // Each file is read whole (16 MB); a conversion would have taken hundreds of MB more.
@@ -214,8 +214,8 @@ TEST_F(SoundFileTest, TheSoundsLoadedTogetherStayWithinTheirBoundAndTheOnePastIt
     }
     EXPECT_LE(counted, SOUND_CACHE_BYTES_LIMIT);
     EXPECT_LE(mixed, SOUND_CACHE_BYTES_LIMIT);
-    const std::string line = "Sound .\\sounds\\three.wav does not fit: with its 31 MB the sounds loaded would take more "
-                             "than 64 MB: it is not played\n";
+    const std::string line = "Sound .\\sounds\\three.wav does not fit (with its 31 MB the sounds loaded would take more "
+                             "than 64 MB): it is not played\n";
     ASSERT_NE(said.find(line), std::string::npos) << said;
     EXPECT_EQ(said.find(line), said.rfind(line)) << "the refused sound is looked at once";
 }
