@@ -104,7 +104,7 @@ inline std::vector<Case> cases()
         {"samples cut short", dataThenCut, "is cut short (its data chunk gives 1000 bytes of samples and 10 follow)"},
         {"a data size of 0xffffffff", riff(fmt8k + "data" + word32(0xffffffff) + std::string(64, '\0')),
          "is cut short (its data chunk gives 4294967295 bytes of samples and 64 follow)"},
-        {"a chunk that runs past the end", riff(chunk("LIST", "") .substr(0, 4) + word32(0xfffffff0) + fmt8k),
+        {"a chunk that runs past the end", riff("LIST" + word32(0xfffffff0) + fmt8k),
          "is cut short (a chunk before its samples runs past the end of the file)"},
         {"a header cut inside the format", riff(fmt8k).substr(0, 30),
          "is cut short (a chunk before its samples runs past the end of the file)"},
