@@ -2,10 +2,12 @@
 // files the sound lines name. Called by checkGameFolder and the script and block checks.
 #include "check/sound_check.hpp"
 
-#include <SDL.h>
+#include <vector>
 
+#include "platform/paths.hpp"
 #include "platform/sound_player.hpp"
 #include "sound/sound_effects.hpp"
+#include "sound/sound_file.hpp"
 
 namespace {
 
@@ -28,25 +30,21 @@ void checkSoundFile(CheckFindings& findings, const std::string& file, int32_t li
         return;
     }
     const std::string path = soundPath(name);
-    const std::string shown = quoted(reportName(path));
-    if (!gameFileExists(path)) {
-        addError(findings, file, line, "sound " + shown + " does not exist: " + what + " plays nothing");
-        return;
+    const std::string shown = "sound " + quoted(reportName(path)) + " ";
+    std::vector<uint8_t> bytes;
+    WavFormat format{};
+    // Read as the game reads it, and measured against the device format the game asks for.
+    SoundRefusal refusal = readSoundFile(platformPath(path), bytes, format);
+    if (refusal == SOUND_ACCEPTED)
+        refusal = measureMixedSound(format, SOUND_DEVICE_RATE, SOUND_DEVICE_CHANNELS, SOUND_DEVICE_BYTES_PER_SAMPLE);
+    const std::string reason = soundRefusalText(refusal, format);
+    switch (refusal) {
+    case SOUND_ACCEPTED: return;
+    // Nothing of the file is there to load, or the words already say that the game cannot play it.
+    case SOUND_MISSING:
+    case SOUND_NOT_WAVE: addError(findings, file, line, shown + reason + ": " + what + " plays nothing"); return;
+    default: addError(findings, file, line, shown + reason + ": the game does not load it and " + what + " plays nothing");
     }
-    if (!loadableSound(reportName(path))) {
-        addError(findings, file, line,
-                 "sound " + shown + " is larger than " + std::to_string(SOUND_FILE_LIMIT / (1024 * 1024)) +
-                     " MB or not a plain file: the game does not load it and " + what + " plays nothing");
-        return;
-    }
-    SDL_AudioSpec format {};
-    Uint8* samples = nullptr;
-    Uint32 length = 0;
-    if (!SDL_LoadWAV(reportName(path).c_str(), &format, &samples, &length)) {
-        addError(findings, file, line, "sound " + shown + " is not a WAV file the game can play: " + what + " plays nothing");
-        return;
-    }
-    SDL_FreeWAV(samples);
 }
 
 // An unknown event is a warning: the game skips that line and every other line still works (a

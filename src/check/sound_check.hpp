@@ -8,8 +8,9 @@
 
 #include "check/check_report.hpp"
 
-// An error at file:line when sounds/NAME.wav is missing or is no WAV file: what plays it plays
-// nothing. `what` says what would have played it ("this line", "the event hit").
+// An error at file:line when sounds/NAME.wav is missing, is not a plain file, or is refused by the
+// game's own sound file reader (sound/sound_file), with the reason: what plays it plays nothing.
+// `what` says what would have played it ("this line", "the event hit").
 void checkSoundFile(CheckFindings& findings, const std::string& file, int32_t line, const std::string& name,
                     const std::string& what);
 

@@ -472,11 +472,13 @@ using BackgroundWaitHook = void (*)();
 using InputObserver = void (*)(const SDL_Event& event);
 
 // One sound of the sound-effect cache: its name as content gives it, the chunk loaded from
-// "sounds/NAME.wav" (null when the file was missing or not a sound), and how often it has played.
+// "sounds/NAME.wav" (null when the file was missing or refused), how often it has played,
+// and the bytes its samples take in the device's format (0 without a chunk).
 struct SoundChunk {
     std::string name;
     Mix_Chunk* chunk;
     long long plays;
+    long long bytes;
 };
 
 // The engine events that may name a sound in "sounds.txt" (sound/sound_effects.hpp lists them).

@@ -11,11 +11,10 @@
 
 #include "core/state.hpp"
 #include "platform/paths.hpp"
+#include "platform/sound_player.hpp"
 
 namespace {
 
-constexpr int OUTPUT_RATE = 44100;
-constexpr int OUTPUT_CHANNELS = 2;
 constexpr int OUTPUT_BUFFER_SAMPLES = 2048;
 
 #if defined(__EMSCRIPTEN__)
@@ -76,7 +75,7 @@ bool midiOpenDevice()
     if (platform.audioOpen) return false;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) return false;
     chooseSoundfont();
-    if (Mix_OpenAudio(OUTPUT_RATE, AUDIO_S16SYS, OUTPUT_CHANNELS, OUTPUT_BUFFER_SAMPLES) < 0) {
+    if (Mix_OpenAudio(SOUND_DEVICE_RATE, AUDIO_S16SYS, SOUND_DEVICE_CHANNELS, OUTPUT_BUFFER_SAMPLES) < 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }

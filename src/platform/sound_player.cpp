@@ -4,9 +4,11 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <sys/stat.h>
+
+#include <vector>
 
 #include "platform/paths.hpp"
+#include "sound/sound_file.hpp"
 
 namespace {
 
@@ -18,14 +20,28 @@ constexpr int SOUND_CHANNELS = 16;
 // ever new ones (each a file to read) plays nothing more once this many are cached.
 constexpr size_t SOUND_CACHE_LIMIT = 256;
 
-}  // namespace
+// What the device mixes: SDL_mixer says, on a machine where it can. The browser's mixer cannot
+// tell, and plays what the game asked for.
+struct DeviceFormat {
+    uint32_t rate;
+    int channels;
+    int bytesPerSample;
+};
 
-bool loadableSound(const std::string& file)
+DeviceFormat deviceFormat()
 {
-    struct stat info{};
-    return !file.empty() && ::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-           info.st_size <= SOUND_FILE_LIMIT;
+#if defined(__EMSCRIPTEN__)
+    return {SOUND_DEVICE_RATE, SOUND_DEVICE_CHANNELS, SOUND_DEVICE_BYTES_PER_SAMPLE};
+#else
+    int rate = 0, channels = 0;
+    Uint16 sampleFormat = 0;
+    if (Mix_QuerySpec(&rate, &sampleFormat, &channels) == 0 || rate <= 0 || channels <= 0)
+        return {SOUND_DEVICE_RATE, SOUND_DEVICE_CHANNELS, SOUND_DEVICE_BYTES_PER_SAMPLE};
+    return {static_cast<uint32_t>(rate), channels, (sampleFormat & 0xFF) / 8};
+#endif
 }
+
+}  // namespace
 
 bool soundOpenChannels()
 {
@@ -35,17 +51,38 @@ bool soundOpenChannels()
     return true;
 }
 
-SoundChunk* soundChunkFor(const std::string& name, const std::string& path, bool& firstLook)
+SoundChunk* soundChunkFor(const std::string& name, const std::string& path, bool& firstLook, std::string& refusal)
 {
     firstLook = false;
+    refusal.clear();
     if (!platform.audioOpen) return nullptr;
     for (SoundChunk& sound : platform.soundChunks)
         if (sound.name == name) return &sound;
     if (platform.soundChunks.size() >= SOUND_CACHE_LIMIT) return nullptr;
-    const std::string file = platformPath(path);
-    Mix_Chunk* chunk = loadableSound(file) ? Mix_LoadWAV(file.c_str()) : nullptr;
-    platform.soundChunks.push_back({name, chunk, 0});
     firstLook = true;
+    SoundChunk entry{name, nullptr, 0, 0};
+    std::vector<uint8_t> bytes;
+    WavFormat format{};
+    SoundRefusal why = readSoundFile(platformPath(path), bytes, format);
+    if (why == SOUND_ACCEPTED) {
+        const DeviceFormat device = deviceFormat();
+        why = measureMixedSound(format, device.rate, device.channels, device.bytesPerSample);
+    }
+    if (why == SOUND_ACCEPTED) {
+        for (const SoundChunk& sound : platform.soundChunks) format.cacheBytes += sound.bytes;
+        if (format.cacheBytes + format.mixedBytes > SOUND_CACHE_BYTES_LIMIT) why = SOUND_CACHE_FULL;
+    }
+    if (why == SOUND_ACCEPTED) {
+        // SDL reads a plain header of the checked fields and the samples, never the file's own
+        // chunks.
+        const size_t start = writeCanonicalHeader(bytes, format);
+        SDL_RWops* samples = SDL_RWFromConstMem(bytes.data() + start, static_cast<int>(WAV_CANONICAL_HEADER + format.dataBytes));
+        entry.chunk = samples ? Mix_LoadWAV_RW(samples, 1) : nullptr;
+        if (entry.chunk) entry.bytes = format.mixedBytes;
+        else why = SOUND_NOT_DECODED;
+    }
+    refusal = soundRefusalText(why, format);
+    platform.soundChunks.push_back(entry);
     return &platform.soundChunks.back();
 }
 

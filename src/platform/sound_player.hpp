@@ -11,21 +11,23 @@
 // other sound takes the first free channel of the rest.
 constexpr int OWN_SOUND_CHANNEL = 0;
 
-// The largest sound file loaded: a minute of CD-quality stereo is about 10 MB, and a sound
-// effect is a second or two. A larger file is not read (a sound is decoded whole into memory).
-constexpr long long SOUND_FILE_LIMIT = 16LL * 1024 * 1024;
-
-// True for a plain file (this system's path) of at most SOUND_FILE_LIMIT bytes.
-bool loadableSound(const std::string& file);
+// The format the game asks the audio device for (platform/midi_player opens it): 16-bit samples
+// at this rate and with these channels. Sounds are converted to what the device gives; the
+// checker measures them against this.
+constexpr int SOUND_DEVICE_RATE = 44100;
+constexpr int SOUND_DEVICE_CHANNELS = 2;
+constexpr int SOUND_DEVICE_BYTES_PER_SAMPLE = 2;
 
 // Makes the mixing channels ready once the device is open. Fails when it is not.
 bool soundOpenChannels();
 
-// The cached sound of that name, loading the file at path (a game path) the first time; a file
-// that is missing or no sound is remembered as a null chunk, so it is looked for only once.
-// Null when the device is not open or the cache is full. firstLook tells that this call made
-// the entry.
-SoundChunk* soundChunkFor(const std::string& name, const std::string& path, bool& firstLook);
+// The cached sound of that name, loading the file at path (a game path) the first time through
+// the sound file reader (sound/sound_file): a file that is missing or refused by its rules is
+// remembered as a null chunk, so it is looked for only once, and `refusal` says why in words
+// (empty when it loaded). A sound that would pass SOUND_CACHE_BYTES_LIMIT with those loaded
+// before is refused too. Null when the device is not open or the cache is full. firstLook tells
+// that this call made the entry.
+SoundChunk* soundChunkFor(const std::string& name, const std::string& path, bool& firstLook, std::string& refusal);
 
 // Starts the chunk once, on `channel` (which stops what that channel played) or, with -1, on the
 // first free channel. False, playing nothing, when the entry has no chunk or no channel is free.

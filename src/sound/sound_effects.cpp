@@ -7,6 +7,7 @@
 #include "core/files.hpp"
 #include "core/text.hpp"
 #include "platform/sound_player.hpp"
+#include "sound/sound_file.hpp"
 
 namespace {
 
@@ -36,9 +37,12 @@ SoundChunk* soundNamed(const std::string& name)
     const std::string path = soundPath(name);
     if (refuseOutsidePath(path)) return nullptr;
     bool firstLook = false;
-    SoundChunk* sound = soundChunkFor(name, path, firstLook);
+    std::string refusal;
+    SoundChunk* sound = soundChunkFor(name, path, firstLook, refusal);
     if (!sound) debugPrint("Sound " + path + " is not played: too many different sounds are loaded");
-    else if (firstLook && !sound->chunk) debugPrint("Sound " + path + " is missing or cannot be played");
+    else if (firstLook && !sound->chunk && refusal == soundRefusalText(SOUND_MISSING, {}))
+        debugPrint("Sound " + path + " is missing or cannot be played");
+    else if (firstLook && !sound->chunk) debugPrint("Sound " + path + " " + refusal + ": it is not played");
     return sound;
 }
 

@@ -39,8 +39,9 @@ bool splitSoundLine(const std::string& line, std::string& event, std::string& na
 // loads the sounds it names. Called once by start-up, after the device has opened.
 void loadEventSounds();
 
-// Plays sounds/NAME.wav once over whatever plays. Silent without a device, and for a missing
-// file (which VALE_DEBUG names once). Changes no game state and takes no time of the game's.
+// Plays sounds/NAME.wav once over whatever plays. Silent without a device, and for a file that is
+// missing or that the sound file reader refuses (which VALE_DEBUG names once, with the reason).
+// Changes no game state and takes no time of the game's.
 void playSound(const std::string& name);
 
 // Plays the sound that "sounds.txt" gives the event; nothing when it gives none.
