@@ -15,7 +15,7 @@ esac
 packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev timgm6mb-soundfont
-  ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+  ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool valgrind
 )
 if $web; then
   # The web page and its test: the compiler, the tunes rendered to Ogg, and the browser driven
