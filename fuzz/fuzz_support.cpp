@@ -169,8 +169,11 @@ void closeGame()
     if (gameFont && TTF_WasInit()) TTF_CloseFont(gameFont);
     gameFont = nullptr;
     if (TTF_WasInit()) TTF_Quit();
+    // An enlarged window shows a picture of its own, which SDL does not free with the window.
+    if (platform.windowSurface && screenSurface && screenSurface != platform.windowSurface)
+        SDL_FreeSurface(screenSurface);
     SDL_Quit();
-    screenSurface = nullptr;
+    screenSurface = platform.windowSurface = nullptr;
     gameEnded = true;
 }
 

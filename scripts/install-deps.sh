@@ -2,7 +2,8 @@
 # Installs the Debian packages the game and its tests need. Safe to run again: it installs only
 # what is missing. Run as root it installs them; otherwise it prints the one line to run.
 # With --web it also installs what the web page and its test need (scripts/web.sh and the test
-# command pass it); the desktop game alone (scripts/play.sh) does without that large set.
+# command pass it); the desktop game alone (scripts/play.sh) does without that large set. With
+# CXX naming clang it also installs clang.
 set -euo pipefail
 
 web=false
@@ -15,8 +16,13 @@ esac
 packages=(
   build-essential cmake pkg-config
   libsdl1.2-dev libsdl-ttf2.0-dev libsdl-mixer1.2-dev timgm6mb-soundfont
-  ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool
+  ttf-bitstream-vera googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xdotool valgrind
 )
+# Built with clang (CXX=clang++, as the README's test command allows): the compiler and its
+# sanitizers' run-time.
+if [[ "${CXX:-}" == *clang* ]]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 if $web; then
   # The web page and its test: the compiler, the tunes rendered to Ogg, and the browser driven
   # over its DevTools protocol.

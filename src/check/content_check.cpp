@@ -18,6 +18,7 @@
 #include "check/sound_check.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
+#include "platform/video_driver.hpp"
 
 namespace {
 
@@ -31,12 +32,6 @@ const char* const TRUETYPE_FONT = "data/vera.ttf";
 const char* const BUILD_UNFINISHED_MARK = ".build-unfinished";
 constexpr int PALETTE_NUMBERS = 256 * 3;
 constexpr int FONT_NUMBERS = (90 - 32 + 1) * 6;
-
-// True for a depth the game's screen can have: 0 lets SDL choose, the others are whole bytes.
-bool isScreenDepth(int32_t depth)
-{
-    return depth == 0 || depth == 8 || depth == 16 || depth == 24 || depth == 32;
-}
 
 // The screen the game opens when it takes its default mode: no configuration, or neither size.
 constexpr int32_t DEFAULT_SCREEN_WIDTH = 640;
@@ -121,10 +116,11 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
     }
     if (width != height)
         addError(findings, CONFIG_FILE, widthLine, "only one of xres and yres is given: the other is 0");
-    // Without a size the game takes its whole default mode, depth 32 included.
-    if (depthLine != 0 && (xres != 0 || yres != 0) && !isScreenDepth(depth))
+    // Without a size the game takes its whole default mode, depth 32 included. The game's own
+    // rule: a depth it never asks for is refused whatever the driver.
+    if (depthLine != 0 && (xres != 0 || yres != 0) && depthToAsk(depth, "") < 0)
         addWarning(findings, CONFIG_FILE, depthLine,
-                   "depth " + formatInt(depth) + " is not 8, 16, 24 or 32: the game may not open its window");
+                   "depth " + formatInt(depth) + " is not 0, 8, 15, 16, 24 or 32: the game does not open its window");
 }
 
 void checkNumberFile(const std::string& path, int wanted, int low, int high, const std::string& what,

@@ -63,9 +63,8 @@ int bytesForDepth(int32_t depth)
 }
 
 // True for a screen the game can draw on: a depth it draws, the bytes per pixel that depth takes
-// and rows at least as long as the width. SDL's own drivers do not all keep to this: asked for
-// 15 bits, its dummy driver (that of every replay) makes a buffer of one byte a pixel under a
-// format of two, and every drawing operation writes past it.
+// and rows at least as long as the width. A driver that claims what its buffer does not hold
+// gives a screen every drawing operation would write past.
 bool drawableScreen(const SDL_Surface* surface)
 {
     if (!surface || !surface->format || surface->w < 0 || surface->h < 0) return false;
@@ -149,16 +148,21 @@ void initDisplay()
         for (const ModeFlagKey& flag : MODE_FLAG_KEYS)
             if (key == flag.key) modeFlags |= flag.bits;
     }
+    const bool configRead = config != 0;
     closeFile(config);
 
     if (xres == 0 && yres == 0) {
-        debugPrint("There was no configuration file! Using default resolution!");
+        debugPrint(configRead ? "The configuration file gives neither width nor height! Using default resolution!"
+                              : "There was no configuration file! Using default resolution!");
         xres = 640;
         yres = 480;
         depth = 32;
         modeFlags = MODE_FLAGS_ALWAYS;
     }
 
+    // A window of an earlier mode is gone once a mode is asked for again.
+    platform.windowSurface = nullptr;
+    platform.windowScale = 1;
     std::string noVideo;
     const bool videoStarted = startVideo(noVideo);
     modeFlags |= MODE_FLAGS_ALWAYS;
@@ -175,7 +179,12 @@ void initDisplay()
     }
     const long long windowWidth = static_cast<long long>(xres) * scale;
     const long long windowHeight = static_cast<long long>(yres) * scale;
-    platform.lastModeRequest = {static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight), depth, modeFlags};
+    // The depth is settled before SDL sees it: a driver asked for a depth it cannot give may write
+    // past its own buffer inside SDL_SetVideoMode, before any screen could be checked.
+    const std::string driver = videoDriverInUse();
+    const int32_t askedDepth = depthToAsk(depth, driver);
+    platform.lastModeRequest = {static_cast<int32_t>(windowWidth), static_cast<int32_t>(windowHeight),
+                                askedDepth < 0 ? depth : askedDepth, modeFlags};
     if (!videoStarted) {
         debugPrint(noVideo);
         failMode(xres, yres, depth, modeFlags);
@@ -183,13 +192,15 @@ void initDisplay()
     const bool sizeFits =
         xres >= 0 && yres >= 0 && windowWidth <= MAX_SCREEN_EXTENT && windowHeight <= MAX_SCREEN_EXTENT;
     // Only the depths the game draws are asked for, and 0, the display's own; the screen SDL
-    // returns is checked as well, since a driver may claim what its buffer does not hold. A depth
-    // of 15 stays allowed: on an X display SDL gives a consistent 5-5-5 screen for it.
-    const bool depthDrawn = depth == 0 || bytesForDepth(depth) != 0;
+    // returns is checked as well, since a driver may still claim what its buffer does not hold.
+    const bool depthDrawn = askedDepth >= 0;
     if (!depthDrawn) debugPrint("Depth " + formatInt(depth) + " is not one the game draws: 0, 8, 15, 16, 24 or 32");
+    if (depthDrawn && askedDepth != depth)
+        debugPrint("Depth " + formatInt(depth) + " is asked for as " + formatInt(askedDepth) + ": the " + driver +
+                   " driver keeps no " + formatInt(depth) + "-bit screen");
     SDL_Surface* window =
         sizeFits && depthDrawn
-            ? SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), depth, modeFlags)
+            ? SDL_SetVideoMode(static_cast<int>(windowWidth), static_cast<int>(windowHeight), askedDepth, modeFlags)
             : nullptr;
     if (window && !drawableScreen(window)) {
         debugPrint("The screen SDL opened cannot be drawn: " + formatInt(window->format->BitsPerPixel) + " bits in " +
@@ -216,7 +227,7 @@ void initDisplay()
         }
     }
     if (!screenSurface) failMode(xres, yres, depth, modeFlags);
-    debugPrint("Video driver: " + videoDriverInUse());
+    debugPrint("Video driver: " + driver);
 
     if (TTF_Init() < 0) {
         SDL_Quit();
@@ -298,7 +309,8 @@ int parseStartArguments(int argc, char** argv)
             return 2;
         }
     platform.startFlags.clear();
-    for (int i = 5; i < argc; ++i) {
+    // Each flag takes two words: "--flag" and N=V.
+    for (int i = 5; i < argc; i += 2) {
         const std::string option = argv[i];
         const std::string value = i + 1 < argc ? argv[i + 1] : "";
         const size_t equals = value.find('=');
@@ -310,7 +322,6 @@ int parseStartArguments(int argc, char** argv)
             return 2;
         }
         platform.startFlags.emplace_back(flag, setting);
-        ++i;
     }
     std::string problem;
     if (!heroPlaceExists(place[0], place[1], place[2], problem)) {

@@ -114,7 +114,16 @@ bool midiStopAndClose(const std::string& alias)
     return true;
 }
 
+// GCC tells of AddressSanitizer with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define VALE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VALE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+#if defined(VALE_ADDRESS_SANITIZER)
 // Leak checking skips SDL_mixer: its FluidSynth loader keeps no pointer to the copy of each MIDI
 // file it reads (a few kilobytes per tune), which only the library itself could free.
 extern "C" const char* __lsan_default_suppressions()

@@ -1,4 +1,4 @@
-// Starting SDL 1.2's video on a driver that opens a window.
+// Starting SDL 1.2's video on a driver that opens a window, and the depth asked of it.
 #include "platform/video_driver.hpp"
 
 #include <SDL.h>
@@ -22,6 +22,11 @@ bool setInEnvironment(const char* name)
     const char* value = std::getenv(name);
     return value && *value;
 }
+
+// SDL's dummy driver (every replay's and preview's) makes a buffer of one byte a pixel for 15 bits
+// under a format of two, and clears two bytes a pixel of it before the mode is even returned; the
+// other drivers are not known to keep 15 bits either. Only these get 15 as asked.
+const char* const FIFTEEN_BIT_DRIVERS[] = {"x11"};
 
 bool nonWindowDriver(const std::string& driver)
 {
@@ -69,4 +74,20 @@ std::string videoDriverInUse()
 {
     char name[64];
     return SDL_VideoDriverName(name, sizeof name) ? std::string(name) : std::string();
+}
+
+int32_t depthToAsk(int32_t depth, const std::string& driver)
+{
+    switch (depth) {
+    case 0:
+    case 8:
+    case 16:
+    case 24:
+    case 32: return depth;
+    case 15:
+        for (const char* name : FIFTEEN_BIT_DRIVERS)
+            if (driver == name) return 15;
+        return 16;
+    default: return -1;
+    }
 }

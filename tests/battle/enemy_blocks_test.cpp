@@ -3,7 +3,6 @@
 // sections that must neither crash nor hang.
 #include <cmath>
 #include <functional>
-#include <limits>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@ namespace {
 
 constexpr uint32_t WHITE = 0xFCFCFC;  // colour 31 of the test palette
 constexpr uint32_t GREEN = 0x00A800;  // colour 2
-constexpr int32_t NEVER = std::numeric_limits<int32_t>::max();
 constexpr int32_t LOTS = 1000000;
 constexpr int ENEMY_ROW = 10;  // enemy 1's figure
 constexpr int NAME_Y = 20, NAME_X = 100;  // where a text over it starts while it stands on cell (5, 1)

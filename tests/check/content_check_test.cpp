@@ -377,7 +377,7 @@ TEST_F(ContentCheckTest, EachBrokenFileIsNamedAtItsLine)
         {"font a number long", "data/chars.spr", numbers(355), "data/chars.spr", 355, true},
         {"unknown configuration key", "config.cfg", "xres, 640\nyres, 480\nfullscreen\n", "config.cfg", 3, false},
         {"width without height", "config.cfg", "depth\n16\nxres\n800\n", "config.cfg", 3, true},
-        {"screen depth of 15", "config.cfg", "xres, 320\nyres, 240\ndepth, 15\n", "config.cfg", 3, false},
+        {"screen depth of 12", "config.cfg", "xres, 320\nyres, 240\ndepth, 12\n", "config.cfg", 3, false},
         {"picture scaled twice", "config.cfg", "xres, 640\nyres, 480\nscale, 2\n", nullptr, 0, false},
         {"scale past four", "config.cfg", "xres, 640\nyres, 480\nscale, 9\n", "config.cfg", 3, false,
          "scale 9 is not 1 to 4: the game shows the picture unscaled"},
@@ -700,9 +700,9 @@ TEST_F(ContentCheckTest, GarbageFolderIsReportedWithoutCrashing)
     EXPECT_TRUE(anyError) << describe(findings);
 }
 
-// Depths the game's screen can have: 0 (SDL chooses) and whole bytes. Any other is warned about at
-// its value's line, as the window may not open; without a size the game takes its default mode.
-TEST_F(ContentCheckTest, ScreenDepthThatIsNotWholeBytesIsWarnedAbout)
+// The depths the game opens: 0 (SDL chooses), 8, 15, 16, 24 and 32, by the game's own rule. Any
+// other is warned about at its value's line; without a size the game takes its default mode.
+TEST_F(ContentCheckTest, ScreenDepthTheGameDoesNotOpenIsWarnedAbout)
 {
     struct DepthCase {
         const char* config;
@@ -710,7 +710,6 @@ TEST_F(ContentCheckTest, ScreenDepthThatIsNotWholeBytesIsWarnedAbout)
         int depth;
     };
     const std::vector<DepthCase> cases = {
-        {"xres, 320\nyres, 240\ndepth, 15\n", 3, 15},
         {"xres, 320\nyres, 240\ndepth, 9\n", 3, 9},
         {"xres, 320\nyres, 240\ndepth, 31\n", 3, 31},
         {"xres, 320\nyres, 240\ndepth, 33\n", 3, 33},
@@ -718,6 +717,7 @@ TEST_F(ContentCheckTest, ScreenDepthThatIsNotWholeBytesIsWarnedAbout)
         {"xres, 320\nyres, 240\ndepth, 16\ndepth, 12\n", 4, 12},  // the last value wins
         {"xres, 320\nyres, 240\ndepth, 12\ndepth, 24\n", 0, 0},
         {"xres, 320\nyres, 240\ndepth, 0\n", 0, 0},
+        {"xres, 320\nyres, 240\ndepth, 15\n", 0, 0},
         {"xres, 320\nyres, 240\ndepth, 8\n", 0, 0},
         {"xres, 320\nyres, 240\ndepth, 16\n", 0, 0},
         {"xres, 320\nyres, 240\ndepth, 24\n", 0, 0},
@@ -736,7 +736,7 @@ TEST_F(ContentCheckTest, ScreenDepthThatIsNotWholeBytesIsWarnedAbout)
         }
         EXPECT_EQ(describe(findings), "config.cfg:" + std::to_string(c.line) + ": warning: depth " +
                                           std::to_string(c.depth) +
-                                          " is not 8, 16, 24 or 32: the game may not open its window\n");
+                                          " is not 0, 8, 15, 16, 24 or 32: the game does not open its window\n");
     }
 }
 
@@ -796,7 +796,7 @@ TEST_F(ContentCheckTest, FileOverTheSizeLimitGivesOneErrorAndIsNotRead)
 // A file of exactly the limit is read to its end.
 TEST_F(ContentCheckTest, FileOfExactlyTheSizeLimitIsRead)
 {
-    std::string config = "xres, 640\nyres, 480\ndepth, 15\n";
+    std::string config = "xres, 640\nyres, 480\ndepth, 12\n";
     config += std::string(static_cast<size_t>(CHECKED_FILE_LIMIT) - config.size() - 7, '\n') + "wide\n\n\n";
     ASSERT_EQ(static_cast<long long>(config.size()), CHECKED_FILE_LIMIT);
     files["config.cfg"] = config;
@@ -804,8 +804,8 @@ TEST_F(ContentCheckTest, FileOfExactlyTheSizeLimitIsRead)
     const CheckFindings findings = checkGameFolder();
     const int wideLine = static_cast<int>(std::count(config.begin(), config.end() - 7, '\n')) + 1;
     EXPECT_EQ(describe(findings), "config.cfg:" + std::to_string(wideLine) +
-                                      ": warning: unknown key \"wide\" is skipped\nconfig.cfg:3: warning: depth 15 is not 8, "
-                                      "16, 24 or 32: the game may not open its window\n");
+                                      ": warning: unknown key \"wide\" is skipped\nconfig.cfg:3: warning: depth 12 is not 0, "
+                                      "8, 15, 16, 24 or 32: the game does not open its window\n");
 }
 
 }  // namespace

@@ -33,10 +33,9 @@ namespace {
 // The story's flags, as script1 lists them.
 constexpr int TOLD_BY_BOY = 1, ASKED_BY_ELDER = 2, GUARD_STEPPED_ASIDE = 3, FOUND_LETTER = 4, MET_WARDEN = 5,
               OATH_SPOKEN = 6, OPENED_VILLAGE_CHEST = 7, BEEN_IN_WOOD = 8, SWORD_OWNED_UP = 9, AMBUSH_BEATEN = 10,
-              WOLVES_BEATEN = 11, WREN_JOINED = 13, BRAMBLES_CUT = 14, STAG_HEALED = 19, IN_WOOD = 20,
-              BOTH_HALVES = 23;
+              WOLVES_BEATEN = 11, WREN_JOINED = 13, BRAMBLES_CUT = 14, STAG_HEALED = 19, BOTH_HALVES = 23;
 // Object rows of the village, the wood and the houses (the elder is row 10 at home and at the well).
-constexpr int ELDER = 10, GUARD = 12, BOY = 14, VILLAGE_CHEST = 33, WELL = 34;
+constexpr int ELDER = 10, GUARD = 12, BOY = 14, VILLAGE_CHEST = 33;
 constexpr int WARDEN = 10, HILDAS_CHEST = 11, AMBUSH_TRIGGER = 52, WOLF_TRIGGER_A = 53, WOLF_TRIGGER_B = 54,
               BRAMBLES = 35;
 constexpr int WREN = 2;

@@ -101,7 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"sdl_hwsurface\t\nxres,640\nyres,480\n", {640, 480, 0, 0x6004}},
         ConfigCase{"xres,320\nxres,800\nyres,600\nsdl_hwaccel\nsdl_hwsurface\nsdl_swsurface\nsdl_hwaccel\n",
                    {800, 600, 0, 0x6105}},
-        ConfigCase{"sdl_hwpalette,xres,640,yres,480,depth,32\n", {640, 480, 32, 0x20006004u}}));
+        ConfigCase{"sdl_hwpalette,xres,640,yres,480,depth,32\n", {640, 480, 32, 0x20006004u}},
+        // The dummy driver keeps no 15-bit screen: SDL is asked for 16 bits instead.
+        ConfigCase{"xres, 320\nyres, 240\ndepth, 15\n", {320, 240, 16, 0x6004}}));
 
 // "waitrelease" and "continue" are on only with the value 1; their value field is theirs, so the
 // keys after them are read as ever.
@@ -252,10 +254,36 @@ TEST_F(StartupProcessTest, WidthWithoutHeightGetsNoDefault)
     EXPECT_EQ(r.output.find("There was no configuration file!"), std::string::npos) << r.output;
 }
 
-// Depths that are not a whole number of bytes: SDL's dummy driver (every replay's) gives a screen
-// whose format claims more bytes a pixel than its buffer holds. Each depth either draws a frame,
-// the background filled and the picture enlarged into the window, or takes the failed-mode path;
-// a write past the screen ends the child under the sanitizers with another code.
+// The default mode's debug line tells a missing file from one that gives no size.
+TEST_F(StartupProcessTest, TheDefaultModeSaysWhetherTheFileIsMissingOrGivesNoSize)
+{
+    struct Case {
+        const char* file;  // nullptr: no config.cfg
+        const char* said;
+    };
+    const Case cases[] = {
+        {nullptr, "There was no configuration file! Using default resolution!\n"},
+        {"depth, 16\nsdl_doublebuf\n", "The configuration file gives neither width nor height! Using default resolution!\n"},
+        {"", "The configuration file gives neither width nor height! Using default resolution!\n"},
+    };
+    writeStartupFiles();
+    std::filesystem::remove(gameDir + "/data/spr2x.bmp");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file ? c.file : "no file");
+        std::filesystem::remove(gameDir + "/config.cfg");
+        if (c.file) writeFile("config.cfg", c.file);
+        ProcessResult r = run("VALE_DEBUG=1");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output, std::string(c.said) + "Video driver: dummy\ndata/spr2x.bmp.bmp failed to load!\n");
+    }
+}
+
+// Depths that are not a whole number of bytes: asked for one, SDL's dummy driver (every replay's)
+// gives a screen whose format claims more bytes a pixel than its buffer holds, and writes past it
+// inside SDL itself, where the sanitizers do not see it (the test command runs these cases in a
+// build without them, and under valgrind). Each depth either draws a frame, the background filled
+// and the picture enlarged into the window, or takes the failed-mode path; a write past the screen
+// ends the child with another code.
 struct DepthCase {
     int32_t depth;
     int32_t scale;
@@ -299,24 +327,35 @@ TEST_P(ScreenDepthTest, OddDepthDrawsOrTakesTheFailedModePathWithoutWritingPastT
 
 INSTANTIATE_TEST_SUITE_P(
     Depths, ScreenDepthTest,
-    ::testing::Values(DepthCase{8, 1, true}, DepthCase{15, 1, false}, DepthCase{16, 1, true}, DepthCase{17, 1, false},
+    ::testing::Values(DepthCase{8, 1, true}, DepthCase{15, 1, true}, DepthCase{16, 1, true}, DepthCase{17, 1, false},
                       DepthCase{23, 1, false}, DepthCase{24, 1, true}, DepthCase{31, 1, false},
                       DepthCase{32, 1, true}, DepthCase{0, 1, true}, DepthCase{9, 1, false}, DepthCase{33, 1, false},
-                      DepthCase{-16, 1, false}, DepthCase{15, 2, false}, DepthCase{16, 2, true},
+                      DepthCase{-16, 1, false}, DepthCase{15, 2, true}, DepthCase{16, 2, true},
                       DepthCase{24, 2, true}, DepthCase{8, 3, true}));
+
+// Depth 15 at the sizes that broke SDL's heap: the real executable asks the dummy driver for 16
+// bits, says so, and goes on with its start to the missing sprite sheet.
+TEST_F(StartupProcessTest, DepthFifteenIsAskedAsSixteenOfADriverWithoutFifteenBitScreens)
+{
+    writeStartupFiles();
+    const char* const sizes[][2] = {{"320", "240"}, {"325", "240"}, {"101", "80"}, {"640", "480"}, {"1", "1"}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::string(size[0]) + " x " + size[1]);
+        writeFile("config.cfg", std::string("xres, ") + size[0] + "\nyres, " + size[1] + "\ndepth, 15\n");
+        std::filesystem::remove(gameDir + "/data/spr2x.bmp");
+        ProcessResult r = run("VALE_DEBUG=1");
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(r.output, "Depth 15 is asked for as 16: the dummy driver keeps no 15-bit screen\n"
+                            "Video driver: dummy\ndata/spr2x.bmp.bmp failed to load!\n");
+    }
+}
+
 
 TEST_F(StartupProcessTest, ARefusedDepthSaysSoBeforeTheFailedModeLines)
 {
     writeStartupFiles();
-    writeFile("config.cfg", "xres, 320\nyres, 240\ndepth, 15\n");
-    ProcessResult r = run("VALE_DEBUG=1");
-    EXPECT_EQ(r.exitCode, 0);
-    EXPECT_NE(r.output.find("The screen SDL opened cannot be drawn: 15 bits in 2 bytes a pixel, rows of 320 bytes for "
-                            "320 pixels\nThere was an error initilizing with SDL!\n"),
-              std::string::npos)
-        << r.output;
     writeFile("config.cfg", "xres, 320\nyres, 240\ndepth, 23\n");
-    r = run("VALE_DEBUG=1");
+    ProcessResult r = run("VALE_DEBUG=1");
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_NE(r.output.find("Depth 23 is not one the game draws: 0, 8, 15, 16, 24 or 32\n"
                             "There was an error initilizing with SDL!\n"),
