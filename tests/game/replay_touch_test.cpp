@@ -30,7 +30,7 @@ constexpr int STATE_SLOT = 6;
 constexpr int PERSON = 11, WALLED_IN = 30, DOOR = 40, DOOR_AWAY = 41;
 constexpr int DOOR_FLAG = 201, FIRST_PERSON_FLAG = 210;
 // The walled-in lamp's entry sets it; no test reads it yet.
-[[maybe_unused]] constexpr int WALLED_IN_FLAG = 220;
+constexpr int WALLED_IN_FLAG = 220;
 
 // Map 1 (and map 2, the same files): a hall of wooden floor (tile 4) with stone walls (8) round it;
 // two doors (tile 11) in the north wall, at (4, 2) and (12, 2), and a lamp at (10, 1) inside the
