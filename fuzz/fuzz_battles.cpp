@@ -1,19 +1,20 @@
 // "battles1.jss" through a fight of the shipped game: the hero's party as the game sets it up,
 // in the old wood, against the wood's ambush, with the Magic command running the blocks it
-// lists; keys come in the harness's rhythm.
-#include <filesystem>
+// lists; keys come in a rhythm of the fight's own.
 #include <fstream>
 #include <sstream>
 
 #include <SDL.h>
 
 #include "fuzz_support.hpp"
+#include "script/executor.hpp"
 #include "script/script_file.hpp"
 
 namespace {
 
-// Appended to the shipped script: the party of the start, strong enough for every block, and
-// the fight at once (the shipped entries show pictures and paragraphs first).
+// Appended to the shipped script and run once: the party of the start, strong enough for every
+// block, in the old wood, with the ambush's enemies (the shipped entries show pictures and
+// paragraphs first).
 constexpr const char* FIGHT_ENTRY = R"(
 entry 990
 script 2
@@ -25,37 +26,48 @@ giveitem 1 potion
 enemy 1 slime 60 40 15 8 1 0 240 0
 enemy 2 slime 61 40 15 8 1 0 270 0
 enemy 3 bat 62 28 17 4 1 0 190 0
-battle
 end
 
 A terminator on the file's last line counts as missing: this note keeps it off it.
 )";
 
-// Back to Attack, two steps down to Magic, space; in the list, a block (the second, or another
-// after the steps the cycle leaves there), its target, and spaces for the pauses in between.
-const int FIGHT_KEYS[] = {SDLK_UP,    SDLK_UP,    SDLK_UP,    SDLK_DOWN,  SDLK_DOWN,  SDLK_SPACE,
-                          SDLK_DOWN,  SDLK_SPACE, SDLK_SPACE, SDLK_SPACE, SDLK_SPACE, SDLK_SPACE};
+// Up to Attack (the first key of a run is never pressed), two steps down to Magic, space; in the
+// list, a block (the second, or another after the steps the cycle leaves there), its target, and
+// spaces for the pauses in between; up again, three steps with the first.
+const int FIGHT_KEYS[] = {SDLK_UP,    SDLK_DOWN,  SDLK_DOWN,  SDLK_SPACE, SDLK_DOWN, SDLK_SPACE,
+                          SDLK_SPACE, SDLK_SPACE, SDLK_SPACE, SDLK_SPACE, SDLK_UP,   SDLK_UP};
+constexpr int FIGHT_KEY_COUNT = sizeof FIGHT_KEYS / sizeof FIGHT_KEYS[0];
 
-void fight()
+void setUpFight()
 {
     runScript(990);
+}
+
+// The fight itself, as the script's "battle" line starts it, without an entry around it (and so
+// without the autosave before one).
+void fight()
+{
+    Execution execution;
+    findScriptCommand("battle")("battle", execution);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::prepareGame();
+    // A small screen: what the blocks do is the point, not their pixels.
+    fuzz::prepareGame(160, 120);
     std::ifstream shipped("script1", std::ios::binary);
     std::stringstream script;
     script << shipped.rdbuf() << FIGHT_ENTRY;
     fuzz::writeGameFile("script1", script.str());
+    fuzz::setUpStart({2000, 600000, nullptr, 0}, setUpFight);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::writeGameFile("battles1.jss", data, size);
-    fuzz::runBounded({600, 60000, FIGHT_KEYS, sizeof FIGHT_KEYS / sizeof FIGHT_KEYS[0]}, fight);
+    fuzz::runBounded({40, 60000, FIGHT_KEYS, FIGHT_KEY_COUNT}, fight);
     return 0;
 }

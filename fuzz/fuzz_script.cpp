@@ -16,13 +16,14 @@ void startAndWalk()
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    fuzz::prepareGame();
+    // A small screen: what the commands do is the point, not their pixels.
+    fuzz::prepareGame(160, 120);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::writeGameFile("script1", data, size);
-    fuzz::runBounded({150, 30000, nullptr, 0}, startAndWalk);
+    fuzz::runBounded({24, 30000, nullptr, 0}, startAndWalk);
     return 0;
 }

@@ -38,6 +38,12 @@ std::unique_ptr<GameState> startState;
 RunBounds bounds{};
 uint32_t waitedMs = 0;
 bool gameEnded = false;
+int32_t screenWidth = 640, screenHeight = 480;
+// The target's set-up (setUpStart), run again whenever the game starts again; null when none.
+void (*setUpBody)() = nullptr;
+RunBounds setUpBounds{};
+
+enum RunEnd { RUN_RETURNED, RUN_BOUNDED, RUN_ENDED_GAME };
 
 void pushKey(SDLKey key, bool down)
 {
@@ -94,7 +100,7 @@ void startGameScreen()
     setStartValues();
     loadFontGlyphs();
     SDL_Init(SDL_INIT_VIDEO);
-    screenSurface = SDL_SetVideoMode(640, 480, 32, SDL_SWSURFACE);
+    screenSurface = SDL_SetVideoMode(screenWidth, screenHeight, 32, SDL_SWSURFACE);
     videoReady = 1;
     if (TTF_WasInit() || TTF_Init() == 0) gameFont = TTF_OpenFont("data/vera.ttf", 11);
     loadPalette();
@@ -104,29 +110,106 @@ void startGameScreen()
         std::fputs("fuzz harness: the game folder copy cannot start the screen\n", stderr);
         std::abort();
     }
-    // The start holds no drawing caches: every run makes its own and releases them.
+    // A fresh start holds no drawing caches: the first run cuts them and hands them on.
     releaseDrawingCaches();
     if (!startState) startState = std::make_unique<GameState>();
     *startState = gameState;
 }
 
+// The folder the copy of the game goes in: one in memory where the system has it, since the game
+// makes each save durable (fsync) and an input that saves would otherwise wait for the disk.
+std::string copyFolderBase()
+{
+    std::error_code error;
+    if (fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) return "/dev/shm";
+    const char* temporary = std::getenv("TMPDIR");
+    return temporary && *temporary ? temporary : "/tmp";
+}
+
+// Whether the drawing caches hold only what was cut from the start's own sheets: cells that a
+// later run would cut again from the same surfaces.
+bool cachesAreTheStarts()
+{
+    const SDL_Surface* sheets[] = {startState->backSheet, startState->spriteSheet};
+    for (int slot = 1; slot <= 2; ++slot)
+        if (sheetCells[slot].sheet && sheetCells[slot].sheet != sheets[slot - 1]) return false;
+    return true;
+}
+
+RunEnd runOnce(const RunBounds& runBounds, void (*body)())
+{
+    ensureGameStarted();
+    gameState = *startState;
+    bounds = runBounds;
+    waitedMs = 0;
+    platform.framesPresented = 0;
+    platform.virtualTicks = 1000;
+    SDL_Event drained;
+    while (SDL_PollEvent(&drained)) {
+    }
+
+    RunEnd end = RUN_RETURNED;
+    try {
+        body();
+    } catch (const RunEnded&) {
+        end = gameEnded ? RUN_ENDED_GAME : RUN_BOUNDED;
+    }
+    closeAllFiles();
+    if (std::getenv("VALE_FUZZ_VERBOSE")) {
+        const char* how = end == RUN_RETURNED ? "returned" : end == RUN_BOUNDED ? "reached a bound" : "ended the game";
+        std::fprintf(stderr, "  %s after %lld frames and %u ms of waiting\n", how, platform.framesPresented,
+                     static_cast<unsigned>(waitedMs));
+    }
+
+    if (gameEnded) return end;
+    // The cells cut from the start's sheets, the translucent panel and the mapped palette carry on
+    // to the next run, which checks each against what it draws as the game does: cutting them
+    // again would be most of a short run's work. Caches of a sheet the run made go with it.
+    if (!cachesAreTheStarts()) releaseDrawingCaches();
+    startState->sheetCells = sheetCells;
+    startState->panelSurface = panelSurface;
+    startState->mappedPalette = mappedPalette;
+    // Surfaces the run made for itself (a sheet it replaced, the night layer) belong to it.
+    for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface}) {
+        SDL_Surface* kept = image == &backSheet ? startState->backSheet
+                            : image == &spriteSheet ? startState->spriteSheet
+                                                    : startState->nightSurface;
+        if (*image && *image != kept) freeImage(*image);
+        *image = kept;
+    }
+    return end;
+}
+
+void runSetUp()
+{
+    if (runOnce(setUpBounds, setUpBody) != RUN_RETURNED) {
+        std::fputs("fuzz harness: the target's set-up did not finish within its bounds\n", stderr);
+        std::abort();
+    }
+    *startState = gameState;
+}
+
 }  // namespace
 
-void prepareGame()
+void prepareGame(int32_t width, int32_t height)
 {
     if (startState) return;
+    screenWidth = width;
+    screenHeight = height;
     std::freopen("/dev/null", "r", stdin);
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const char* shipped = std::getenv("VALE_FUZZ_GAME_DIR");
     shippedFolder = shipped && *shipped ? shipped : VALE_GAME_DIR;
-    char name[] = "/tmp/vale_fuzz_XXXXXX";
-    if (!mkdtemp(name)) std::abort();
+    std::string name = copyFolderBase() + "/vale_fuzz_XXXXXX";
+    if (!mkdtemp(name.data())) std::abort();
     fs::copy(shippedFolder, name, fs::copy_options::recursive);
     fs::current_path(name);
     gameFolder = name;
     std::atexit([] {
+        // The caches handed from run to run are the last run's; nothing else frees them.
+        releaseDrawingCaches();
         std::error_code ignored;
         fs::remove_all(gameFolder, ignored);
     });
@@ -181,45 +264,23 @@ void ensureGameStarted()
 {
     if (!gameEnded) return;
     // The last run ended the game (its shutdown closed SDL and the font) or closed it itself:
-    // a fresh one starts, from the files as they are now.
+    // a fresh one starts, from the files as they are now, and the target's set-up runs again.
     closeGame();
     startGameScreen();
     gameEnded = false;
+    if (setUpBody) runSetUp();
+}
+
+void setUpStart(const RunBounds& runBounds, void (*body)())
+{
+    setUpBody = body;
+    setUpBounds = runBounds;
+    runSetUp();
 }
 
 void runBounded(const RunBounds& runBounds, void (*body)())
 {
-    ensureGameStarted();
-    gameState = *startState;
-    bounds = runBounds;
-    waitedMs = 0;
-    platform.framesPresented = 0;
-    platform.virtualTicks = 1000;
-    SDL_Event drained;
-    while (SDL_PollEvent(&drained)) {
-    }
-
-    const char* how = "returned";
-    try {
-        body();
-    } catch (const RunEnded&) {
-        how = gameEnded ? "ended the game" : "reached a bound";
-    }
-    closeAllFiles();
-    if (std::getenv("VALE_FUZZ_VERBOSE"))
-        std::fprintf(stderr, "  %s after %lld frames and %u ms of waiting\n", how, platform.framesPresented,
-                     static_cast<unsigned>(waitedMs));
-
-    if (gameEnded) return;
-    releaseDrawingCaches();
-    // Surfaces the run made for itself (a sheet it replaced, the night layer) belong to it.
-    for (SDL_Surface** image : {&backSheet, &spriteSheet, &nightSurface}) {
-        SDL_Surface* kept = image == &backSheet ? startState->backSheet
-                            : image == &spriteSheet ? startState->spriteSheet
-                                                    : startState->nightSurface;
-        if (*image && *image != kept) freeImage(*image);
-        *image = kept;
-    }
+    runOnce(runBounds, body);
 }
 
 }  // namespace fuzz

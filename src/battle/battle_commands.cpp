@@ -305,6 +305,11 @@ int32_t itemMenu()
     }
 }
 
+bool itemListEmpty()
+{
+    return emptyItemsHidden && isFreeItemRow(0) && nextItemRow(0, 1) == 0;
+}
+
 int32_t chooseEnemyTarget()
 {
     return pickTarget(enemyOut, enemyFigure, true);

@@ -24,6 +24,10 @@ void drawMagicList(int32_t m, int32_t sel);
 // The item menu: 1 when left with escape, 0 when space was pressed (used or not).
 int32_t itemMenu();
 
+// With "hideemptyitems, 1", true when the Item list would have no row to show: every row of the
+// item table is free. Always false by the base rule, whose list shows free rows too.
+bool itemListEmpty();
+
 // An enemy row 1 to 3 with a living enemy, or 0 when cancelled or when no enemy lives.
 int32_t chooseEnemyTarget();
 

@@ -178,8 +178,14 @@ void battleKeyStep(BattleRun& run)
     run.lastBattleKey = read;
     if (key == KEY_SPACE) {
         if (ready(selectedMember) && pressMayAct(KEY_SPACE)) {
-            playEventSound(EVENT_CONFIRM);
-            memberAction(run);
+            // "hideemptyitems, 1": an empty Item list is refused before it opens, so that the
+            // member keeps its turn and the command menu stays as it was.
+            if (selectedCommand == COMMAND_ITEM && itemListEmpty()) {
+                playEventSound(EVENT_CANCEL);
+            } else {
+                playEventSound(EVENT_CONFIRM);
+                memberAction(run);
+            }
         }
     } else {
         moveHighlight(key);

@@ -13,6 +13,14 @@
 
 namespace {
 
+// The entries mouse motion holds, one per direction: left, right, up, down.
+constexpr int MOTION_LEFT = 326, MOTION_RIGHT = 327, MOTION_UP = 328, MOTION_DOWN = 329;
+
+bool motionEntry(int code)
+{
+    return code >= MOTION_LEFT && code <= MOTION_DOWN;
+}
+
 void setHeld(int code, bool held)
 {
     if (keyState.contains(code)) keyState[code] = held ? -1 : 0;
@@ -40,7 +48,7 @@ bool takePlayerKey(const SDL_Event& event)
 // The codes readKeyPress can report: keys and mouse buttons up to 512, not the motion entries.
 bool reportable(int code)
 {
-    return code >= 0 && code <= 512 && (code < 326 || code > 329);
+    return code >= 0 && code <= 512 && !motionEntry(code);
 }
 
 void dropOldestPresses(int32_t count)
@@ -101,10 +109,10 @@ void drainEvents()
             break;
         case SDL_MOUSEBUTTONUP: setHeld(MOUSE_BUTTON_BASE + event.button.button, false); break;
         case SDL_MOUSEMOTION:
-            setHeld(326, event.motion.xrel < 0);
-            setHeld(327, event.motion.xrel > 0);
-            setHeld(328, event.motion.yrel < 0);
-            setHeld(329, event.motion.yrel > 0);
+            setHeld(MOTION_LEFT, event.motion.xrel < 0);
+            setHeld(MOTION_RIGHT, event.motion.xrel > 0);
+            setHeld(MOTION_UP, event.motion.yrel < 0);
+            setHeld(MOTION_DOWN, event.motion.yrel > 0);
             break;
         // The window's close request (and SIGINT and SIGTERM, which SDL turns into it) ends the
         // game as the menus' Exit does: a player, a logout or a shutdown expects the program to go.
@@ -133,7 +141,7 @@ int32_t readKeyPress()
     int32_t code = 0;
     bool found = false;
     for (int32_t c = 0; c <= 512 && !found; ++c) {
-        if (c >= 326 && c <= 329) continue;
+        if (!reportable(c)) continue;
         if (keyState[c] != 0) {
             code = c;
             found = true;

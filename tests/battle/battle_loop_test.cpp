@@ -1,8 +1,10 @@
 // The battle loop through real passes: a victory by Attack, enemy timers, gauges and the extra tick,
 // the battle's key rules and highlight, what carries from one battle to the next, and defeat.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "battle/battle_fixture.hpp"
@@ -14,6 +16,8 @@
 #include "core/text.hpp"
 #include "render/image.hpp"
 #include "script/script_fixture.hpp"
+#include "sound/music.hpp"
+#include "sound/sound_effects.hpp"
 
 namespace {
 
@@ -414,6 +418,68 @@ TEST_F(BattleLoopTest, MembersTwoAndThreeKeepGaugesAndReadyFlagsIntoTheNextBattl
     EXPECT_EQ(selectedMember, 1);
     EXPECT_EQ(selectedCommand, 1);
     EXPECT_EQ(enemies[1].actionCounter, counter + 1);
+}
+
+// A tenth of a second of quiet 16-bit mono samples at 22050 Hz: a sound that any device plays.
+std::string shortSound()
+{
+    const uint32_t samples = 2205;
+    auto word32 = [](uint32_t v) { return std::string{char(v), char(v >> 8), char(v >> 16), char(v >> 24)}; };
+    auto word16 = [](uint16_t v) { return std::string{char(v), char(v >> 8)}; };
+    std::string data;
+    for (uint32_t i = 0; i < samples; ++i) data += word16(static_cast<uint16_t>((i / 50) % 2 ? 2000 : -2000));
+    return "RIFF" + word32(36 + samples * 2) + "WAVE" + "fmt " + word32(16) + word16(1) + word16(1) + word32(22050) +
+           word32(22050 * 2) + word16(2) + word16(16) + "data" + word32(samples * 2) + data;
+}
+
+// Times the sound of that name started playing; -1 when it was never loaded.
+long long playsOf(const std::string& name)
+{
+    for (const SoundChunk& sound : platform.soundChunks)
+        if (sound.name == name) return sound.plays;
+    return -1;
+}
+
+// With "hideemptyitems, 1" and not one item, space on Item opens no list: the cancel sound plays,
+// the member keeps its turn (no extra tick either), the highlight stays on Item and the battle
+// goes on. By the base rule the empty list opens, and the space that closes it ends the turn with
+// nothing used.
+TEST_F(BattleLoopTest, WithEmptyItemsHiddenAnEmptyItemListIsRefusedAndTheTurnKept)
+{
+    writeFile("sounds.txt", "confirm yes\ncancel no\n");
+    writeFile("sounds\\yes.wav", shortSound());
+    writeFile("sounds\\no.wav", shortSound());
+    ASSERT_EQ(openMusicDevice(), -1);
+    loadEventSounds();
+    emptyPlace(2);
+    emptyPlace(3);
+    struct Case {
+        bool hidden;
+        int32_t ready;
+        long long confirms, cancels;
+    };
+    const Case cases[] = {{true, 1, 0, 2}, {false, 0, 2, 0}};
+    constexpr int LAST = 20;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hidden ? "hideemptyitems, 1" : "the base rule");
+        for (SoundChunk& sound : platform.soundChunks) sound.plays = 0;
+        emptyItemsHidden = c.hidden;
+        party[1].gauge = 0;
+        party[1].ready = 0;
+        selectedCommand = 1;
+        addPassClock();
+        // Down to Item, space on it, and space again: on the open list it closes it.
+        tapKeys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_SPACE, KEY_SPACE});
+        const std::vector<PassState> passes = runPasses(LAST);
+        const PassState& s = passes[LAST];
+        EXPECT_EQ(s.selectedCommand, 4);
+        EXPECT_EQ(s.party[1].ready, c.ready);
+        if (c.hidden) EXPECT_EQ(s.party[1].gauge, LAST);  // every pass's tick, and no other
+        else EXPECT_LT(s.party[1].gauge, LAST);  // taken back to 0 when the list closed
+        EXPECT_EQ(playsOf("yes"), c.confirms);
+        EXPECT_EQ(playsOf("no"), c.cancels);
+    }
+    closeMusicDevice();
 }
 
 TEST_F(BattleLoopTest, BattleWithFiguresOffTheObjectTableIsFoughtAndWon)

@@ -66,23 +66,42 @@ TEST_F(InputTest, KeyDownAndUpBetweenTwoPollsIsNotSeen)
     EXPECT_EQ(readKeyPress(), 0);
 }
 
-TEST_F(InputTest, MouseButtonsAndMotionLandInTheirEntries)
+// Motion holds 326 to 329, which lie below button 10's entry (330): readKeyPress passes over them
+// to the held button, or reports nothing when only motion is held, though the lowest held code
+// would otherwise win. A click (321) lies below them and wins by that rule alone.
+TEST_F(InputTest, MouseButtonsAndMotionLandInTheirEntriesAndMotionIsNeverReported)
 {
-    SDL_Event click{};
-    click.type = SDL_MOUSEBUTTONDOWN;
-    click.button.button = 1;
-    SDL_PushEvent(&click);
-    SDL_Event motion{};
-    motion.type = SDL_MOUSEMOTION;
-    motion.motion.xrel = -3;
-    motion.motion.yrel = 2;
-    SDL_PushEvent(&motion);
-    EXPECT_EQ(pollInput(321), -1);
-    EXPECT_EQ(keyState[326], -1);
-    EXPECT_EQ(keyState[327], 0);
-    EXPECT_EQ(keyState[328], 0);
-    EXPECT_EQ(keyState[329], -1);
-    EXPECT_EQ(readKeyPress(), 321);  // the motion entries are skipped, the click reported
+    struct Case {
+        int16_t xrel, yrel;
+        uint8_t button;  // 0: none
+        int32_t reported;
+    };
+    const Case cases[] = {{-3, 2, 0, 0}, {3, -2, 0, 0}, {-3, 2, 10, 330}, {3, -2, 10, 330}, {-3, 2, 1, 321}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "motion " << c.xrel << ", " << c.yrel << ", button " << int(c.button));
+        SDL_Event click{};
+        click.type = SDL_MOUSEBUTTONDOWN;
+        click.button.button = c.button;
+        if (c.button != 0) SDL_PushEvent(&click);
+        SDL_Event motion{};
+        motion.type = SDL_MOUSEMOTION;
+        motion.motion.xrel = c.xrel;
+        motion.motion.yrel = c.yrel;
+        SDL_PushEvent(&motion);
+        EXPECT_EQ(pollInput(MOUSE_BUTTON_BASE + c.button), c.button != 0 ? -1 : 0);
+        EXPECT_EQ(keyState[326], c.xrel < 0 ? -1 : 0);
+        EXPECT_EQ(keyState[327], c.xrel > 0 ? -1 : 0);
+        EXPECT_EQ(keyState[328], c.yrel < 0 ? -1 : 0);
+        EXPECT_EQ(keyState[329], c.yrel > 0 ? -1 : 0);
+        EXPECT_EQ(readKeyPress(), c.reported);
+
+        // Everything goes up again before the next case.
+        click.type = SDL_MOUSEBUTTONUP;
+        if (c.button != 0) SDL_PushEvent(&click);
+        motion.motion.xrel = motion.motion.yrel = 0;
+        SDL_PushEvent(&motion);
+        EXPECT_EQ(readKeyPress(), 0);
+    }
 }
 
 TEST_F(InputTest, WindowCloseRequestEndsTheGameWhenKeysAreRead)
