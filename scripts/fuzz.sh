@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs one fuzz target for a given time with libFuzzer (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer): ./scripts/fuzz.sh TARGET [MINUTES] [more libFuzzer options]
-# Targets: config fields palette_font sheets maps script battles save sound
+# Targets: config fields palette_font sheets maps script battles save recording sound enemy_blocks
 # New inputs go to build-fuzz/corpus/TARGET (the seeds in fuzz/corpus/TARGET stay as they are);
 # a crash, leak or timeout is written to build-fuzz/findings/TARGET/ and stops the run.
 set -euo pipefail
