@@ -83,11 +83,15 @@ def native_pictures(oath, game, work):
     replay = os.path.join(work, 'title.replay')
     first = os.path.join(work, 'native-first.bmp')
     menu = os.path.join(work, 'native-title-menu.bmp')
+    # A recording's shot names a picture inside the game folder; it is moved out once written.
+    shot = f'web-test-title-menu-{os.getpid()}.bmp'
     with open(replay, 'w') as f:
-        f.write(f'oath replay 2\nseed 1\nwait until title within 3000\nwait {TITLE_MENU_SETTLED}\nshot {menu}\n')
+        f.write(f'oath replay 2\nseed 1\nwait until title within 3000\nwait {TITLE_MENU_SETTLED}\nshot {shot}\n')
     env = dict(os.environ, ASAN_OPTIONS='detect_leaks=0')
     run = subprocess.run([oath, '--replay', replay, '--shot', '1', first], cwd=game, env=env,
                          capture_output=True, text=True, timeout=LIMIT)
+    if os.path.exists(os.path.join(game, shot)):
+        shutil.move(os.path.join(game, shot), menu)
     if run.returncode != 0 or not os.path.exists(first) or not os.path.exists(menu):
         fail(f'the native replay failed ({run.returncode}): {run.stderr.strip()}')
     return read_bmp_rgb(first), read_bmp_rgb(menu)
