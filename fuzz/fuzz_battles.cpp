@@ -1,8 +1,6 @@
 // "battles1.jss" through a fight of the shipped game: the hero's party as the game sets it up,
 // in the old wood, against the wood's ambush, with the Magic command running the blocks it
 // lists; keys come in a rhythm of the fight's own.
-#include <fstream>
-#include <sstream>
 
 #include <SDL.h>
 
@@ -57,10 +55,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A small screen: what the blocks do is the point, not their pixels.
     fuzz::prepareGame(160, 120);
-    std::ifstream shipped("script1", std::ios::binary);
-    std::stringstream script;
-    script << shipped.rdbuf() << FIGHT_ENTRY;
-    fuzz::writeGameFile("script1", script.str());
+    fuzz::addScriptEntries(FIGHT_ENTRY);
     fuzz::setUpStart({2000, 600000, nullptr, 0}, setUpFight);
     return 0;
 }

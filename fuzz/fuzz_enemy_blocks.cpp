@@ -1,8 +1,6 @@
 // "battles1.jss" as the enemies' own attack blocks: the sections "slime" and "bat" that the
 // `enemy` lines name, counted and run block by block against the hero's party in the old wood,
 // then the draw between the blocks and the plain blow. No key is needed: enemies never wait.
-#include <fstream>
-#include <sstream>
 
 #include "battle/enemy_blocks.hpp"
 #include "fuzz_support.hpp"
@@ -54,10 +52,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     // A small screen: what the blocks do is the point, not their pixels.
     fuzz::prepareGame(160, 120);
-    std::ifstream shipped("script1", std::ios::binary);
-    std::stringstream script;
-    script << shipped.rdbuf() << ENEMIES_ENTRY;
-    fuzz::writeGameFile("script1", script.str());
+    fuzz::addScriptEntries(ENEMIES_ENTRY);
     fuzz::setUpStart({2000, 600000, nullptr, 0}, setUpEnemies);
     return 0;
 }

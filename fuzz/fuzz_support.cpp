@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "core/files.hpp"
 #include "core/state.hpp"
@@ -243,6 +244,14 @@ void restoreGameFile(const std::string& path)
         fs::copy_file(fs::path(shippedFolder) / file, file, fs::copy_options::overwrite_existing, ignored);
     else
         fs::remove(file, ignored);
+}
+
+void addScriptEntries(const std::string& entries)
+{
+    std::ifstream shipped(fs::path(shippedFolder) / "script1", std::ios::binary);
+    std::stringstream script;
+    script << shipped.rdbuf() << entries;
+    writeGameFile("script1", script.str());
 }
 
 void closeGame()

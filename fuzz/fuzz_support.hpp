@@ -29,6 +29,8 @@ void writeGameFile(const std::string& path, const uint8_t* data, size_t size);
 void writeGameFile(const std::string& path, const std::string& text);
 // Restores a file of the game folder to its shipped contents, or removes it when none was shipped.
 void restoreGameFile(const std::string& path);
+// Makes "script1" the shipped script with entries (whole entries, headers and ends) after it.
+void addScriptEntries(const std::string& entries);
 
 // Starts the game again when the last run ended it. runBounded does it first; a target whose
 // input replaces a file that start-up reads (a sheet, the palette, the glyphs) calls it before

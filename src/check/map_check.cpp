@@ -121,40 +121,10 @@ std::vector<Position> walkFromStart(std::set<int32_t>& contacted, bool& left, Po
     return reached;
 }
 
-// True when a step from a reached position overlaps the row: the only object that can be
-// touched is the row itself, shown as a touch object.
-bool stepTouches(const std::vector<Position>& reached, int32_t row)
+// True when one step of the game's own, from a reached position within the object scan's reach
+// of the row, leaves the row as the player's contact. The player ends where he started.
+bool someStepContacts(const std::vector<Position>& reached, int32_t row)
 {
-    std::vector<int32_t> sprites;
-    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) {
-        sprites.push_back(objects[i].sprite);
-        objects[i].sprite = i == row ? SPRITE_TOUCH : 0;
-    }
-    bool touched = false;
-    const Position start = playerPosition();
-    for (const Position& from : reached) {
-        if (std::llabs(static_cast<long long>(from.cellX) - objects[row].cellX) >= 3 ||
-            std::llabs(static_cast<long long>(from.cellY) - objects[row].cellY) >= 3)
-            continue;
-        for (const auto& step : STEPS) {
-            placePlayer(from);
-            moveWithCollision(PLAYER_ROW, step[0], step[1]);
-            if (contactObject == row) touched = true;
-        }
-        if (touched) break;
-    }
-    placePlayer(start);
-    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) objects[i].sprite = sprites[i - FIRST_FILE_OBJECT];
-    return touched;
-}
-
-// True when a step from a reached position makes the row, standing where the file puts it with
-// its sprite, the object space answers. The walk may have left it out (a script moves it): then a
-// step from anywhere within its reach counts, as the game's own step decides.
-bool stepContacts(const std::vector<Position>& reached, int32_t row, int32_t sprite)
-{
-    const int32_t searched = objects[row].sprite;
-    objects[row].sprite = sprite;
     bool contacted = false;
     const Position start = playerPosition();
     for (const Position& from : reached) {
@@ -169,6 +139,31 @@ bool stepContacts(const std::vector<Position>& reached, int32_t row, int32_t spr
         if (contacted) break;
     }
     placePlayer(start);
+    return contacted;
+}
+
+// True when a step from a reached position overlaps the row: the only object that can be
+// touched is the row itself, shown as a touch object.
+bool stepTouches(const std::vector<Position>& reached, int32_t row)
+{
+    std::vector<int32_t> sprites;
+    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) {
+        sprites.push_back(objects[i].sprite);
+        objects[i].sprite = i == row ? SPRITE_TOUCH : 0;
+    }
+    const bool touched = someStepContacts(reached, row);
+    for (int32_t i = FIRST_FILE_OBJECT; i <= LAST_FILE_OBJECT; ++i) objects[i].sprite = sprites[i - FIRST_FILE_OBJECT];
+    return touched;
+}
+
+// True when a step from a reached position makes the row, standing where the file puts it with
+// its sprite, the object space answers. The walk may have left it out (a script moves it): then a
+// step from anywhere within its reach counts, as the game's own step decides.
+bool stepContacts(const std::vector<Position>& reached, int32_t row, int32_t sprite)
+{
+    const int32_t searched = objects[row].sprite;
+    objects[row].sprite = sprite;
+    const bool contacted = someStepContacts(reached, row);
     objects[row].sprite = searched;
     return contacted;
 }
