@@ -1,11 +1,13 @@
 // levelFor, recomputeLevels, prepareBattleStats and checkBattleEnd with the victory lines.
 #include "battle/battle_end.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "battle/battle_screen.hpp"
+#include "battle/knockouts.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/state.hpp"
@@ -27,6 +29,8 @@ bool isEmptyPlace(const PartyMember& member)
 
 // How long "Lost..." shows before a defeat scene.
 constexpr double DEFEAT_LINE_SECONDS = 1.5;
+// How long the line of a member who gets back up after a victory stands: time to read it.
+constexpr double STAND_LINE_SECONDS = 1.5;
 
 // Member 1's marker, and those that the lunges of members 2 and 3 leave over their figures: left
 // standing, a marker is a solid figure on the map after the fight, in the way of the hero.
@@ -49,6 +53,23 @@ void drawVictoryFrame(int32_t row, const std::string& text)
     drawDialoguePanel();
     showTextRow(row, text, 1);
     presentFrame();
+}
+
+// "standafterwin, N" with knockouts on: each member knocked out in a won fight gets back up with
+// N percent of its maximum hit points (at least 1), after the award that it had no part in, and a
+// line says so. By the base rule it stays down until it is stood up.
+void standUpAfterVictory()
+{
+    if (standAfterWinPercent <= 0 || knockoutsOn == 0) return;
+    for (int32_t i = 1; i <= 3; ++i) {
+        PartyMember& member = party[i];
+        if (!showsKnockedOut(i) || isEmptyPlace(member)) continue;
+        const long long share = static_cast<long long>(member.maxHp) * standAfterWinPercent / 100;
+        const int32_t hp = static_cast<int32_t>(std::clamp<long long>(share, 1, STAT_LIMIT));
+        reviveMember(i, hp);
+        drawVictoryFrame(16, trimLeft(trimRight(fixedTextValue(member.name))) + " gets back up.");
+        pauseFor(STAND_LINE_SECONDS);
+    }
 }
 
 }  // namespace
@@ -152,6 +173,7 @@ bool checkBattleEnd(int32_t& result)
             drawVictoryFrame(16, trimLeft(trimRight(fixedTextValue(member.name))) + " Gained a level!");
     }
 
+    standUpAfterVictory();
     clearMemberMarker();
     return true;
 }

@@ -52,6 +52,9 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
     int32_t widthLine = 1;
     // The last value of each key wins, as in the game.
     int32_t xres = 0, yres = 0, depth = 0, depthLine = 0;
+    // "continuefirst, 1" puts first a "Continue" that only "continue, 1" lists.
+    bool continueOn = false;
+    int32_t continueFirstLine = 0;
     FieldAt key, value;
     while (nextField(file, key)) {
         const std::string name = toLowerAscii(trimLeft(trimRight(key.text)));
@@ -91,7 +94,24 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
                            "\"raincolour\" is " + quoted(setting) + ", not a palette colour 1 to 255: the rain stays black");
             continue;
         }
-        if (name == "waitrelease" || name == "continue" || name == "hideemptyitems") {
+        if (name == "standafterwin") {
+            // The percent of their maximum hit points with which knocked-out members get up after
+            // a won fight; any other value leaves them down.
+            if (!nextField(file, value)) {
+                addWarning(findings, CONFIG_FILE, key.line, "\"standafterwin\" has no value after it: knocked-out members stay down");
+                break;
+            }
+            const std::string setting = toLowerAscii(trimLeft(trimRight(value.text)));
+            const int32_t number = roundToInt(parseNumber(setting));
+            if (number < 1 || number > 100 || formatInt(number) != setting)
+                addWarning(findings, CONFIG_FILE, value.line,
+                           "\"standafterwin\" is " + quoted(setting) + ", not a percent 1 to 100: " +
+                               (number >= 1 && number <= 100 ? "the game reads it as " + formatInt(number)
+                                                             : std::string("knocked-out members stay down")));
+            continue;
+        }
+        if (name == "waitrelease" || name == "continue" || name == "hideemptyitems" || name == "continuefirst" ||
+            name == "savesalike" || name == "exitanswers") {
             // Words a game opts into: 1 turns each on, any other value leaves it off.
             if (!nextField(file, value)) {
                 addWarning(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it: it stays off");
@@ -99,6 +119,8 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
             }
             const std::string setting = toLowerAscii(trimLeft(trimRight(value.text)));
             const int32_t number = roundToInt(parseNumber(setting));
+            if (name == "continue") continueOn = number == 1;
+            if (name == "continuefirst") continueFirstLine = number == 1 ? key.line : 0;
             if ((number != 0 && number != 1) || formatInt(number) != setting)
                 addWarning(findings, CONFIG_FILE, value.line,
                            quoted(name) + " is " + quoted(setting) + ", not 0 or 1: " +
@@ -110,6 +132,9 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
         if (!flag) addWarning(findings, CONFIG_FILE, key.line, "unknown key " + quoted(key.text) + " is skipped");
     }
     closeFieldReader(file);
+    if (continueFirstLine != 0 && !continueOn)
+        addWarning(findings, CONFIG_FILE, continueFirstLine,
+                   "\"continuefirst\" without \"continue, 1\" does nothing: there is no Continue to put first");
     if (xres != 0 || yres != 0) {
         screenWidth = xres > 0 && yres > 0 ? xres : 0;
         screenHeight = xres > 0 && yres > 0 ? yres : 0;

@@ -325,6 +325,18 @@ struct GameState {
     // The last session's autosave could not be kept aside at start-up: start-up's own autosaves
     // are not written, so the slot keeps that game and "Continue" loads it from the slot.
     bool startupAutosavesHeld;
+    // "continuefirst, 1" (with "continue, 1"): "Continue" heads the title menu's main list and is
+    // chosen when it opens, and "Start" keeps the game it would load aside before the new game's
+    // own autosaves.
+    bool continueFirst;
+    // "savesalike, 1": both menus number the slots "Game 1" to "Game 5", the load list sums up
+    // every slot, and a save from the in-game menu says so.
+    bool savesAlike;
+    // "exitanswers, 1": the in-game menu's Exit question shows "Yes" and "No" both.
+    bool exitAnswersShown;
+    // "standafterwin, N" (1 to 100): after a won fight each knocked-out member stands up with N
+    // percent of its maximum hit points; 0 leaves it down (the base rule).
+    int32_t standAfterWinPercent;
     // A save that could not be written is told to the player once: saveFailureTold stays set
     // from then until a save lands, and the line stands over the walking view for the
     // saveNoticePasses passes left. Never saved.
@@ -427,6 +439,10 @@ inline auto& continueListed = gameState.continueListed;
 inline auto& continueSource = gameState.continueSource;
 inline auto& startupBeforeChoice = gameState.startupBeforeChoice;
 inline auto& startupAutosavesHeld = gameState.startupAutosavesHeld;
+inline auto& continueFirst = gameState.continueFirst;
+inline auto& savesAlike = gameState.savesAlike;
+inline auto& exitAnswersShown = gameState.exitAnswersShown;
+inline auto& standAfterWinPercent = gameState.standAfterWinPercent;
 inline auto& saveFailureTold = gameState.saveFailureTold;
 inline auto& saveNoticePasses = gameState.saveNoticePasses;
 inline auto& rainColour = gameState.rainColour;

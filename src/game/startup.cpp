@@ -134,9 +134,22 @@ void initDisplay()
             continue;
         }
         // Words a game opts into: 1 turns each on, any other value leaves it off.
-        if (key == "waitrelease" || key == "continue" || key == "hideemptyitems") {
+        if (key == "waitrelease" || key == "continue" || key == "hideemptyitems" || key == "continuefirst" ||
+            key == "savesalike" || key == "exitanswers") {
             const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
-            (key == "waitrelease" ? spaceWaitsForRelease : key == "continue" ? continueListed : emptyItemsHidden) = on;
+            (key == "waitrelease"      ? spaceWaitsForRelease
+             : key == "continue"       ? continueListed
+             : key == "continuefirst"  ? continueFirst
+             : key == "savesalike"     ? savesAlike
+             : key == "exitanswers"    ? exitAnswersShown
+                                       : emptyItemsHidden) = on;
+            continue;
+        }
+        // "standafterwin, N": knocked-out members stand up after a won fight with N percent of
+        // their maximum hit points; a value outside 1 to 100 leaves them down.
+        if (key == "standafterwin") {
+            const int32_t percent = roundToInt(parseNumber(normalisedField(config)));
+            standAfterWinPercent = percent >= 1 && percent <= 100 ? percent : 0;
             continue;
         }
         // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.

@@ -47,6 +47,15 @@ constexpr int32_t HIDDEN = 0;  // drawText draws nothing in colour 0
 
 constexpr int SUMMARY_MEMBER_BYTES = 35;
 
+// "savesalike, 1": a save made says so beside its slot for about two seconds (or until the next
+// key), and a chosen slot without a save says it is empty where its summary would stand.
+constexpr int32_t SAVED_WORD_PASSES = 120;
+constexpr int32_t SAVED_WORD_X = 105;
+constexpr int32_t SAVED_COLOUR = 2;
+const char* const SAVED_TEXT = "Saved.";
+const char* const NOT_SAVED_TEXT = "Not saved!";
+const char* const EMPTY_SLOT_TEXT = "Empty";
+
 // State of one opening of the menu.
 struct MenuRun {
     int32_t column = COLUMN_STATS;
@@ -57,6 +66,9 @@ struct MenuRun {
     bool changed = false;  // set by every handled arrow or space; the "Save" column clears it
     SlotSummary summary{};
     bool slotHoldsSave = false;  // the chosen slot holds a save; an empty slot shows no summary
+    // "savesalike, 1": the passes left for the word of the last save, and whether it landed.
+    int32_t savedWordPasses = 0;
+    bool savedLanded = false;
 };
 
 void drawAt(int32_t y, int32_t x, const std::string& text, int32_t colour)
@@ -120,7 +132,8 @@ void actOnLine(MenuRun& run)
     }
     case COLUMN_SAVE:
         // A failed save leaves the slot as it was; the summary read after this key shows it.
-        saveGame(run.line);
+        run.savedLanded = saveGame(run.line);
+        if (savesAlike) run.savedWordPasses = SAVED_WORD_PASSES;
         break;
     case COLUMN_EXIT:
         if (run.line == EXIT_YES) shutdownGame();
@@ -132,6 +145,9 @@ void actOnLine(MenuRun& run)
 
 void actOnKey(MenuRun& run, int32_t key)
 {
+    // The word of a save stands until the next key that does something.
+    if (key == KEY_ESCAPE || key == KEY_LEFT || key == KEY_RIGHT || key == KEY_UP || key == KEY_DOWN)
+        run.savedWordPasses = 0;
     switch (key) {
     case KEY_ESCAPE:
         playEventSound(EVENT_CANCEL);
@@ -228,8 +244,14 @@ void drawSave(MenuRun& run)
 {
     if (run.line > LAST_MENU_SLOT || run.line < 0) run.line = 0;
     static const int32_t SLOT_Y[] = {52, 67, 80, 95, 110};
+    // "savesalike, 1": the slots are "Game 1" to "Game 5", as the title menu's load list names them.
+    const char* const slotWord = savesAlike ? "Game " : "Save ";
     for (int32_t s = 0; s <= LAST_MENU_SLOT; ++s)
-        drawAt(SLOT_Y[s], 35, "Save " + formatInt(s + 1), s == run.line ? VALUE_COLOUR : OTHER_SLOT_COLOUR);
+        drawAt(SLOT_Y[s], 35, slotWord + formatInt(s + 1), s == run.line ? VALUE_COLOUR : OTHER_SLOT_COLOUR);
+    if (run.savedWordPasses > 0) {
+        --run.savedWordPasses;
+        drawAt(SLOT_Y[run.line], SAVED_WORD_X, run.savedLanded ? SAVED_TEXT : NOT_SAVED_TEXT, SAVED_COLOUR);
+    }
 
     // The file is read again only after a key, not on every pass. A slot that holds no save (no
     // file, a short or hollow one, a folder) is empty: nothing is drawn under the slot list, just
@@ -238,7 +260,10 @@ void drawSave(MenuRun& run)
         run.changed = false;
         run.slotHoldsSave = readSlotSummary(run.line, run.summary);
     }
-    if (!run.slotHoldsSave) return;
+    if (!run.slotHoldsSave) {
+        if (savesAlike) drawAt(120, 35, EMPTY_SLOT_TEXT, SUMMARY_COLOUR);
+        return;
+    }
     int32_t n = 0;
     for (const SlotMember& m : run.summary.members) {
         const std::string name = fixedTextValue(m.name);
@@ -253,14 +278,16 @@ void drawSave(MenuRun& run)
     }
 }
 
-// Entering the column sets the line to 0, so "No" is chosen first.
+// Entering the column sets the line to 0, so "No" is chosen first. By the base rule only the
+// chosen answer shows; with "exitanswers, 1" the other stands beside it in the slots' grey.
 void drawExit(int32_t& line)
 {
     drawAt(52, 35, "Exit?", NAME_COLOUR);
     if (line > EXIT_YES) line = 0;
     if (line < 0) line = EXIT_YES;
-    drawAt(67, 35, "Yes", line == EXIT_YES ? VALUE_COLOUR : HIDDEN);
-    drawAt(80, 35, "No", line == 0 ? VALUE_COLOUR : HIDDEN);
+    const int32_t other = exitAnswersShown ? OTHER_SLOT_COLOUR : HIDDEN;
+    drawAt(67, 35, "Yes", line == EXIT_YES ? VALUE_COLOUR : other);
+    drawAt(80, 35, "No", line == 0 ? VALUE_COLOUR : other);
 }
 
 }  // namespace

@@ -198,6 +198,13 @@ void noteSaveLanded()
     saveFailureTold = false;
 }
 
+// The mark is only ever created afresh, never opened: nothing found at its name can make this wait.
+void createMark(int folder, const std::string& leaf)
+{
+    const int fd = ::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd >= 0) ::close(fd);
+}
+
 }  // namespace
 
 void reportAutosaves()
@@ -343,11 +350,32 @@ int32_t keepAutosaveAside()
         }
     }
     // Start-up's autosaves come next; the mark goes with the first autosave of play that lands.
-    // It is only ever created afresh, never opened: nothing found at its name can make this wait.
-    if (folder >= 0 && !marked) {
-        const int fd = ::openat(folder, leaf.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-        if (fd >= 0) ::close(fd);
-    }
+    if (folder >= 0 && !marked) createMark(folder, leaf);
     if (folder >= 0) ::close(folder);
     return readSaveFile(keptAutosavePath(), bytes.data()) ? CONTINUE_KEPT : CONTINUE_NONE;
+}
+
+bool keepContinueAside()
+{
+    finishSaves();
+    // A kept copy that "Continue" offers stays where it is: no autosave of play has landed since
+    // it was kept, so the mark that guards it still stands.
+    if (continueSource != CONTINUE_AUTOSAVE) return true;
+    std::vector<uint8_t> bytes(SAVE_FILE_SIZE);
+    if (!readSaveSlot(AUTOSAVE_SLOT, bytes.data())) return true;
+    if (!replaceFile(platformPath(keptAutosavePath()), bytes.data(), bytes.size(), SAVE_FILE_SIZE)) {
+        noteSaveFailed(keptAutosavePath());
+        return false;
+    }
+    noteSaveLanded();
+    continueSource = CONTINUE_KEPT;
+    // As at start-up: until an autosave of play lands, the slot holds the new game's own autosaves,
+    // and a session that ends before one leaves the next start-up on the copy.
+    std::string leaf;
+    const int folder = openFolderWithoutLinks(platformPath(startupAutosaveMarkPath()), leaf);
+    if (folder >= 0) {
+        createMark(folder, leaf);
+        ::close(folder);
+    }
+    return true;
 }

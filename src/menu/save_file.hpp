@@ -66,6 +66,13 @@ bool loadSaveFile(const std::string& gamePath);
 // the slot keeps it). Never waits on what it finds at the mark's name.
 int32_t keepAutosaveAside();
 
+// Before a new game started from the title menu ("continuefirst, 1"): when "Continue" offers the
+// autosave slot, copies it to keptAutosavePath, turns "Continue" to the copy (CONTINUE_KEPT) and
+// sets start-up's mark, so that the new game's own autosaves leave the copy as start-up's do.
+// False when the copy could not be written (the player is told): the slot is then the only place
+// that game is. A "Continue" on the kept copy already, or on nothing, is left as it is.
+bool keepContinueAside();
+
 // Writes the save of the present state to a file outside the slots (the path is this system's
 // spelling, as given on the command line); false when it could not be written or is no plain file.
 bool writeSaveFile(const std::string& systemPath);

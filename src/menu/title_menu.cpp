@@ -27,7 +27,9 @@ constexpr int32_t ENTRY_START = 0;
 constexpr int32_t ENTRY_LOAD = 1;
 constexpr int32_t ENTRY_CONTROLS = 2;
 constexpr int32_t ENTRY_EXIT = 3;
-constexpr int32_t NO_ENTRY = -1;
+// "continuefirst, 1": "Continue" heads the main list, above "Start".
+constexpr int32_t ENTRY_CONTINUE = -1;
+constexpr int32_t NO_ENTRY = -100;
 constexpr int32_t LAST_LOAD_SLOT = 4;
 constexpr int32_t NEW_GAME_ENTRY = 1;
 
@@ -46,6 +48,7 @@ struct PlacedText {
     int32_t x, y;
 };
 
+const PlacedText CONTINUE_ENTRY = {"Continue", 115, 120};
 const PlacedText ENTRIES[] = {
     {"Start", 125, 135},
     {"Load", 127, 150},
@@ -71,6 +74,12 @@ constexpr int32_t CONTINUE_LINE = -1;
 constexpr int32_t CONTINUE_Y = 120;
 constexpr int32_t SUMMARY_X = 15;
 constexpr int32_t SUMMARY_Y[] = {210, 220, 230};
+// "continuefirst, 1": above the party that "Continue" heading the main list brings back, a line
+// says where that is.
+constexpr int32_t SUMMARY_HEADING_Y = 200;
+const char* const CONTINUE_HEADING = "Back to just before the last scene:";
+// "savesalike, 1": a chosen slot that holds no save says so where its party would be summed up.
+const char* const EMPTY_SLOT_TEXT = "Empty";
 
 // The logical rectangle that texts cover, grown text by text; empty until the first text.
 struct TextArea {
@@ -131,9 +140,11 @@ void drawBackdrop(SDL_Surface* backdrop)
     if (backdrop) blitImage(0, 0, backdrop);
 }
 
-TextArea entriesArea()
+// The main list begins with "Continue" when it heads the list, else with "Start".
+TextArea entriesArea(int32_t firstEntry)
 {
     TextArea area;
+    if (firstEntry == ENTRY_CONTINUE) addPlaced(area, CONTINUE_ENTRY);
     for (const PlacedText& e : ENTRIES) addPlaced(area, e);
     return area;
 }
@@ -144,18 +155,27 @@ void drawPlaced(const PlacedText& placed, int32_t colour)
     drawText(y, placed.x, placed.text, colour);
 }
 
-// The four entries, the chosen one in its own colour; NO_ENTRY draws them all in `colour`.
-void drawEntries(int32_t chosen, int32_t colour = LIST_COLOUR)
+// The entries from firstEntry on, the chosen one in its own colour; NO_ENTRY draws them all in
+// `colour`.
+void drawEntries(int32_t chosen, int32_t firstEntry, int32_t colour = LIST_COLOUR)
 {
+    if (firstEntry == ENTRY_CONTINUE) drawPlaced(CONTINUE_ENTRY, chosen == ENTRY_CONTINUE ? CHOSEN_COLOUR : colour);
     for (int32_t e = ENTRY_START; e <= ENTRY_EXIT; ++e) drawPlaced(ENTRIES[e], e == chosen ? CHOSEN_COLOUR : colour);
 }
 
-// "Game 0" to "Game 4", the chosen one in its own colour; NO_ENTRY draws them all in `colour`.
+// The load list's name of slot s: "Game 0" to "Game 4" by the base rule; with "savesalike, 1"
+// "Game 1" to "Game 5", as the in-game menu numbers them.
+std::string gameLineText(int32_t s)
+{
+    return "Game " + formatInt(savesAlike ? s + 1 : s);
+}
+
+// The slot lines, the chosen one in its own colour; NO_ENTRY draws them all in `colour`.
 void drawGameLines(int32_t chosen, int32_t colour = LIST_COLOUR)
 {
     for (int32_t s = 0; s <= LAST_LOAD_SLOT; ++s) {
         int32_t y = GAME_Y[s];
-        drawText(y, GAME_X, "Game " + formatInt(s), s == chosen ? CHOSEN_COLOUR : colour);
+        drawText(y, GAME_X, gameLineText(s), s == chosen ? CHOSEN_COLOUR : colour);
     }
 }
 
@@ -172,35 +192,66 @@ std::string continuePath()
     return {};
 }
 
-// The summary lines of the members not named "none", as the in-game menu's save column skips them.
-int32_t summaryLines(const SlotSummary& summary, std::string (&lines)[3])
+// The lines that sum a save up under a list, each with its row: a heading, if any, and then a
+// line for each member not named "none" (as the in-game menu's save column skips them), or the
+// word for an empty slot.
+struct SummaryText {
+    std::string lines[4];
+    int32_t y[4]{};
+    int32_t count = 0;
+};
+
+SummaryText summaryText(const SlotSummary& summary, bool holdsSave, const char* heading = nullptr)
 {
+    SummaryText text;
+    if (heading) {
+        text.lines[text.count] = heading;
+        text.y[text.count++] = SUMMARY_HEADING_Y;
+    }
+    if (!holdsSave) {
+        text.lines[text.count] = EMPTY_SLOT_TEXT;
+        text.y[text.count++] = SUMMARY_Y[0];
+        return text;
+    }
     int32_t n = 0;
     for (const SlotMember& m : summary.members) {
         const std::string name = fixedTextValue(m.name);
         if (toLowerAscii(trimLeft(trimRight(name))) == "none") continue;
-        lines[n++] = name + "  Lv." + formatInt(m.level) + "  HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp);
+        text.lines[text.count] = name + "  Lv." + formatInt(m.level) + "  HP:" + formatInt(m.hp) + "/" + formatInt(m.maxHp);
+        text.y[text.count++] = SUMMARY_Y[n++];
     }
-    return n;
+    return text;
 }
 
-void drawContinueSummary(const SlotSummary& summary, int32_t colour)
+void drawSummary(const SummaryText& text, int32_t colour)
 {
-    std::string lines[3];
-    const int32_t n = summaryLines(summary, lines);
-    for (int32_t i = 0; i < n; ++i) {
-        int32_t y = SUMMARY_Y[i];
-        drawText(y, SUMMARY_X, lines[i], colour);
+    for (int32_t i = 0; i < text.count; ++i) {
+        int32_t y = text.y[i];
+        drawText(y, SUMMARY_X, text.lines[i], colour);
     }
 }
 
-TextArea summaryArea(const SlotSummary& summary)
+void addSummary(TextArea& area, const SummaryText& text)
 {
-    TextArea area;
-    std::string lines[3];
-    const int32_t n = summaryLines(summary, lines);
-    for (int32_t i = 0; i < n; ++i) addText(area, SUMMARY_X, SUMMARY_Y[i], lines[i]);
-    return area;
+    TextArea lines;
+    for (int32_t i = 0; i < text.count; ++i) addText(lines, SUMMARY_X, text.y[i], text.lines[i]);
+    if (lines.right < lines.left) return;
+    if (area.right < area.left) {
+        area = lines;
+        return;
+    }
+    area.left = std::min(area.left, lines.left);
+    area.top = std::min(area.top, lines.top);
+    area.right = std::max(area.right, lines.right);
+    area.bottom = std::max(area.bottom, lines.bottom);
+}
+
+// What "Continue" brings back, read once per opening of a list: false when there is nothing
+// to continue.
+bool readContinueSummary(SlotSummary& summary)
+{
+    const std::string continueFile = continuePath();
+    return !continueFile.empty() && readSaveSummary(continueFile, summary);
 }
 
 void drawContinueLine(int32_t colour)
@@ -221,23 +272,44 @@ void eraseInThreeFrames(Erase erase)
     erase();
 }
 
-// The main list until space: the entry chosen then.
-int32_t chooseEntry(SDL_Surface* backdrop)
+// True when "Continue" heads the main list: "continuefirst, 1" and a game to continue.
+bool continueHeadsList(SlotSummary& summary)
 {
-    int32_t entry = ENTRY_START;
+    return continueListed && continueFirst && readContinueSummary(summary);
+}
+
+// The main list until space: the entry chosen then. It opens on its first entry: "Start", or
+// "Continue" where that heads it, so that a space pressed out of habit (after a lost fight, say)
+// goes back to the game, never into a new one. While "Continue" is chosen, where it leads is
+// summed up under the list.
+int32_t chooseEntry(SDL_Surface* backdrop, int32_t& firstEntry)
+{
+    SlotSummary summary{};
+    firstEntry = continueHeadsList(summary) ? ENTRY_CONTINUE : ENTRY_START;
+    const SummaryText continueText = summaryText(summary, true, CONTINUE_HEADING);
+    bool summaryShown = false;
+    int32_t entry = firstEntry;
     for (;;) {
         const int32_t key = readKeyPress();
         if (key == KEY_UP || key == KEY_DOWN) playEventSound(EVENT_CURSOR);
         if (key == KEY_SPACE) playEventSound(EVENT_CONFIRM);
         if (key == KEY_UP) --entry;
         if (key == KEY_DOWN) ++entry;
-        if (entry > ENTRY_EXIT) entry = ENTRY_START;
-        if (entry < ENTRY_START) entry = ENTRY_EXIT;
+        if (entry > ENTRY_EXIT) entry = firstEntry;
+        if (entry < firstEntry) entry = ENTRY_EXIT;
+        const bool continueChosen = entry == ENTRY_CONTINUE;
         if (backdrop) {
             drawBackdrop(backdrop);
-            drawPanel(entriesArea());
+            TextArea area = entriesArea(firstEntry);
+            if (continueChosen) addSummary(area, continueText);
+            drawPanel(area);
+            summaryShown = false;
         }
-        drawEntries(entry);
+        drawEntries(entry, firstEntry);
+        // Without a backdrop the summary is drawn over in the background colour once when the
+        // choice moves off "Continue".
+        if (continueChosen || summaryShown) drawSummary(continueText, continueChosen ? LIST_COLOUR : ERASE_COLOUR);
+        summaryShown = continueChosen;
         presentFrame();
         if (key == KEY_SPACE && pressMayAct(KEY_SPACE)) return entry;
     }
@@ -246,44 +318,52 @@ int32_t chooseEntry(SDL_Surface* backdrop)
 // The load list: true with the slot chosen by space (CONTINUE_LINE for "Continue"), false when
 // escape went back. "Continue" is listed first, and chosen at the start, only when its file
 // holds a game to continue.
-bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop)
+bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop, int32_t firstEntry)
 {
+    // "Continue" is listed here unless it heads the main list already.
     SlotSummary summary{};
-    const std::string continueFile = continuePath();
-    const bool continuing = !continueFile.empty() && readSaveSummary(continueFile, summary);
+    const bool continuing = firstEntry != ENTRY_CONTINUE && readContinueSummary(summary);
     const int32_t firstLine = continuing ? CONTINUE_LINE : 0;
-    bool summaryShown = false;
+    // The summary of each line that has one, by line from CONTINUE_LINE: "Continue"'s always;
+    // with "savesalike, 1" every slot's too, its party or the word that it is empty.
+    SummaryText lineText[LAST_LOAD_SLOT + 2];
+    bool summed[LAST_LOAD_SLOT + 2] = {};
+    if (continuing) {
+        lineText[0] = summaryText(summary, true);
+        summed[0] = true;
+    }
+    if (savesAlike)
+        for (int32_t s = 0; s <= LAST_LOAD_SLOT; ++s) {
+            SlotSummary slotSummary{};
+            const bool holdsSave = readSlotSummary(s, slotSummary);
+            lineText[s + 1] = summaryText(slotSummary, holdsSave);
+            summed[s + 1] = true;
+        }
+    int32_t summaryShown = NO_ENTRY;  // the line whose summary the screen holds, without a backdrop
     slot = firstLine;
-    TextArea listArea = entriesArea();
+    TextArea listArea = entriesArea(firstEntry);
     if (continuing) addText(listArea, GAME_X, CONTINUE_Y, "Continue");
-    for (int32_t s = 0; s <= LAST_LOAD_SLOT; ++s) addText(listArea, GAME_X, GAME_Y[s], "Game " + formatInt(s));
+    for (int32_t s = 0; s <= LAST_LOAD_SLOT; ++s) addText(listArea, GAME_X, GAME_Y[s], gameLineText(s));
     for (;;) {
+        const int32_t chosenText = slot - CONTINUE_LINE;
+        const bool chosenSummed = chosenText >= 0 && chosenText <= LAST_LOAD_SLOT + 1 && summed[chosenText];
         if (backdrop) {
             // Each pass starts from the picture: what is not drawn again is gone, and nothing
             // needs drawing over in the background colour.
-            // While "Continue" is chosen its summary joins the list on one panel.
+            // While a line with a summary is chosen its summary joins the list on one panel.
             drawBackdrop(backdrop);
             TextArea area = listArea;
-            if (continuing && slot == CONTINUE_LINE) {
-                const TextArea lines = summaryArea(summary);
-                if (lines.right >= lines.left) {
-                    area.left = std::min(area.left, lines.left);
-                    area.right = std::max(area.right, lines.right);
-                    area.bottom = std::max(area.bottom, lines.bottom);
-                }
-            }
+            if (chosenSummed) addSummary(area, lineText[chosenText]);
             drawPanel(area);
-            summaryShown = false;
+            summaryShown = NO_ENTRY;
         }
-        drawEntries(ENTRY_LOAD);
-        if (continuing) {
-            drawContinueLine(slot == CONTINUE_LINE ? CHOSEN_COLOUR : LIST_COLOUR);
-            // The summary belongs to "Continue": it is drawn while that line is chosen and drawn
-            // over in the background colour once when the choice moves on.
-            const bool chosen = slot == CONTINUE_LINE;
-            if (chosen || summaryShown) drawContinueSummary(summary, chosen ? LIST_COLOUR : ERASE_COLOUR);
-            summaryShown = chosen;
-        }
+        drawEntries(ENTRY_LOAD, firstEntry);
+        if (continuing) drawContinueLine(slot == CONTINUE_LINE ? CHOSEN_COLOUR : LIST_COLOUR);
+        // A summary belongs to its line: it is drawn while that line is chosen and drawn over in
+        // the background colour once when the choice moves on.
+        if (summaryShown != NO_ENTRY && summaryShown != slot) drawSummary(lineText[summaryShown - CONTINUE_LINE], ERASE_COLOUR);
+        if (chosenSummed) drawSummary(lineText[chosenText], LIST_COLOUR);
+        summaryShown = chosenSummed ? slot : NO_ENTRY;
         drawGameLines(slot);
         presentFrame();
         const int32_t key = readKeyPress();
@@ -299,15 +379,17 @@ bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop)
             eraseInThreeFrames([&] {
                 if (backdrop) {
                     drawBackdrop(backdrop);
-                    drawPanel(entriesArea());
-                    drawEntries(ENTRY_LOAD);
+                    drawPanel(entriesArea(firstEntry));
+                    drawEntries(ENTRY_LOAD, firstEntry);
                     return;
                 }
                 drawGameLines(NO_ENTRY, ERASE_COLOUR);
                 if (continuing) {
                     drawContinueLine(ERASE_COLOUR);
-                    drawContinueSummary(summary, ERASE_COLOUR);
+                    drawSummary(lineText[0], ERASE_COLOUR);
                 }
+                if (summaryShown != NO_ENTRY && summaryShown != CONTINUE_LINE)
+                    drawSummary(lineText[summaryShown - CONTINUE_LINE], ERASE_COLOUR);
             });
             return false;
         }
@@ -318,7 +400,7 @@ bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop)
 
 // The control lines until a key; then only "Press Any Key." leaves, the other lines stay. With a
 // backdrop the list is not drawn at all while they show, on a panel of their own.
-void showControls(SDL_Surface* backdrop)
+void showControls(SDL_Surface* backdrop, int32_t firstEntry)
 {
     TextArea controlsArea;
     for (const PlacedText& line : CONTROL_LINES) addPlaced(controlsArea, line);
@@ -328,7 +410,7 @@ void showControls(SDL_Surface* backdrop)
             drawBackdrop(backdrop);
             drawPanel(controlsArea);
         } else {
-            drawEntries(NO_ENTRY, ERASE_COLOUR);
+            drawEntries(NO_ENTRY, firstEntry, ERASE_COLOUR);
         }
         for (const PlacedText& line : CONTROL_LINES) drawPlaced(line, CONTROL_COLOUR);
         presentFrame();
@@ -348,6 +430,21 @@ void showControls(SDL_Surface* backdrop)
     });
 }
 
+// "Start": entry 1 plays the new game. With "continuefirst, 1" the game "Continue" would load is
+// kept aside first, and the new game's own autosaves (entry 1's and those of the entries it runs)
+// leave "Continue" on it, as start-up's do: a new game begun by mistake costs nothing until it
+// has been played. When the copy cannot be written those autosaves are held back instead.
+void startNewGame()
+{
+    const bool keeping = continueListed && continueFirst;
+    const bool held = startupAutosavesHeld;
+    if (keeping && !keepContinueAside()) startupAutosavesHeld = true;
+    startupBeforeChoice = keeping;
+    runScript(NEW_GAME_ENTRY);
+    startupBeforeChoice = false;
+    startupAutosavesHeld = held;
+}
+
 }  // namespace
 
 void titleMenu(const std::string& backdropPath)
@@ -363,7 +460,8 @@ void titleMenu(const std::string& backdropPath)
     // Each time round is a fresh run of the menu with "Start" chosen: going back from the load
     // list or the controls screen comes here again.
     for (;;) {
-        const int32_t entry = chooseEntry(backdrop);
+        int32_t firstEntry = ENTRY_START;
+        const int32_t entry = chooseEntry(backdrop, firstEntry);
         // The picture is let go before the menu hands over: to a new game, a load or the end.
         if (entry != ENTRY_LOAD && entry != ENTRY_CONTROLS) {
             freeImage(backdrop);
@@ -371,15 +469,20 @@ void titleMenu(const std::string& backdropPath)
         }
         // A choice made here ends start-up's keeping of the last session's autosave.
         if (entry == ENTRY_START) {
-            startupBeforeChoice = false;
             --titleMenusOpen;
             fillBackground();
-            runScript(NEW_GAME_ENTRY);
+            startNewGame();
+            return;
+        }
+        if (entry == ENTRY_CONTINUE) {
+            --titleMenusOpen;
+            startupBeforeChoice = false;
+            loadSaveFile(continuePath());
             return;
         }
         if (entry == ENTRY_LOAD) {
             int32_t slot = 0;
-            if (chooseLoadSlot(slot, backdrop)) {
+            if (chooseLoadSlot(slot, backdrop, firstEntry)) {
                 freeImage(backdrop);
                 backdrop = nullptr;
                 --titleMenusOpen;
@@ -393,7 +496,7 @@ void titleMenu(const std::string& backdropPath)
                 return;
             }
         } else if (entry == ENTRY_CONTROLS) {
-            showControls(backdrop);
+            showControls(backdrop, firstEntry);
         } else {
             shutdownGame();
         }

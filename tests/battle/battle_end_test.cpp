@@ -1,5 +1,6 @@
 // Levels from experience and the values derived from them, the enemies' worth, and the end of a
 // battle: the victory lines and award, the vanishing of defeated enemies, and the defeat.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -431,3 +432,58 @@ TEST_F(BattleEndScreenTest, TwoMembersOutIsNoDefeat)
 }
 
 }  // namespace
+
+// "standafterwin, N" with knockouts on: after a won fight a knocked-out member gets up with N
+// percent of its maximum hit points (at least 1), its figure shown again, and a line says so; it
+// has no part in the award. Without the line (or with knockouts off) nothing stands it up.
+TEST_F(BattleEndScreenTest, WithStandafterwinAKnockedOutMemberGetsUpAfterAVictoryAndSaysSo)
+{
+    struct Case {
+        const char* name;
+        int32_t percent;
+        int32_t knockouts;
+        int32_t hpAfter;        // member 2's
+        int32_t knockedOutAfter;
+        bool lineShown;
+    };
+    // Member 2 has experience 30: level 0, 45 maximum hit points.
+    const Case cases[] = {
+        {"a quarter", 25, 1, 11, 0, true},
+        {"one percent, at least one point", 1, 1, 1, 0, true},
+        {"without the line", 0, 1, -30, 1, false},
+        {"with knockouts off", 25, 0, -30, 0, false},
+    };
+    setFrameRate(60);  // the line stands for a while of the clock's
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standAfterWinPercent = c.percent;
+        knockoutsOn = c.knockouts;
+        setFixedText(party[3].name, "none");
+        party[1].experience = 30;
+        party[2].experience = 30;
+        prepareBattleStats();
+        party[2].hp = -30;
+        party[2].objectRow = 5;
+        objects[5].sprite = 12;
+        if (c.knockouts != 0) {
+            party[2].knockedOut = 1;
+            hiddenFigureSprite[2] = 12;
+            objects[5].sprite = 0;
+        }
+        for (int e = 1; e <= 3; ++e) enemies[e].alive = 0;
+        frameTexts.clear();
+        int32_t result = 0;
+        EXPECT_TRUE(checkBattleEnd(result));
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(party[2].hp, c.hpAfter);
+        EXPECT_EQ(party[2].knockedOut, c.knockedOutAfter);
+        if (c.knockouts != 0) {
+            EXPECT_DOUBLE_EQ(party[2].experience, 30) << "a member who was down has no part in the award";
+        }
+        EXPECT_EQ(objects[5].sprite, c.knockedOutAfter == 1 ? 0 : 12);
+        EXPECT_EQ(party[3].knockedOut, 1) << "an empty place stays empty";
+        const bool shown = std::any_of(frameTexts.begin(), frameTexts.end(),
+                                       [](const auto& t) { return t.row16 == "BO GETS BACK UP."; });
+        EXPECT_EQ(shown, c.lineShown);
+    }
+}

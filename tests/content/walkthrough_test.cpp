@@ -217,6 +217,22 @@ TEST_F(WalkthroughTest, ALostFightShowsTheDefeatSceneAndContinueGoesBackToBefore
     EXPECT_TRUE(std::filesystem::exists(gameDir + "/defeat-title.bmp"));
 }
 
+// The habit the fights teach: space at once on the title menu after a lost fight goes back to the
+// moment before the fight; a new game begun there by mistake leaves Continue on that moment. The
+// replay checks each on the spot (the wood, the cell at the foot of the path, the ambush's flag
+// still clear, after the first defeat and after the new game).
+TEST_F(WalkthroughTest, SpaceAtOnceAfterALostFightAndANewGameBegunByMistakeBothLeaveContinueBeforeTheFight)
+{
+    const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
+    ASSERT_EQ(replay("space_after_defeat.replay", slotFile), 0);
+    loadGame(SAVE_SLOT);
+    EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
+    EXPECT_NE(testFlag(20), 0) << "the hero is in the old wood";
+    EXPECT_NE(testFlag(GUARD_STEPPED_ASIDE), 0) << "the game from before the fight, not the new one";
+    EXPECT_EQ(party[1].knockedOut, 0) << "the party stands again";
+    EXPECT_GT(party[1].hp, 0);
+}
+
 TEST_F(WalkthroughTest, EveryObjectThatAnswersSpaceAnswersAWalkStraightIntoItFromEverySide)
 {
     answering.clear();

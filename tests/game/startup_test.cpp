@@ -137,6 +137,40 @@ TEST_F(StartupTest, WaitreleaseAndContinueAreOnOnlyWhenSetToOne)
     }
 }
 
+// "continuefirst", "savesalike" and "exitanswers" are on only with 1; "standafterwin, N" keeps a
+// percent 1 to 100 and anything else leaves knocked-out members down (0).
+TEST_F(StartupTest, TheMenuWordsAndStandafterwinAreReadWithTheirLimits)
+{
+    struct Case {
+        const char* file;
+        bool first, alike, answers;
+        int32_t percent;
+    };
+    const Case cases[] = {
+        {"", false, false, false, 0},
+        {"continuefirst, 1\nsavesalike, 1\nexitanswers, 1\nstandafterwin, 25\n", true, true, true, 25},
+        {"ContinueFirst , 2\nsavesalike, 0\nexitanswers, yes\nstandafterwin, 100\n", false, false, false, 100},
+        {"standafterwin, 101\n", false, false, false, 0},
+        {"standafterwin, 0\n", false, false, false, 0},
+        {"standafterwin, 1\n", false, false, false, 1},
+        {"standafterwin\n", false, false, false, 0},
+    };
+    writeStartupFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        continueFirst = savesAlike = exitAnswersShown = false;
+        standAfterWinPercent = 0;
+        writeFile("config.cfg", c.file);
+        initDisplay();
+        EXPECT_EQ(continueFirst, c.first);
+        EXPECT_EQ(savesAlike, c.alike);
+        EXPECT_EQ(exitAnswersShown, c.answers);
+        EXPECT_EQ(standAfterWinPercent, c.percent);
+        if (gameFont) TTF_CloseFont(gameFont);
+        gameFont = nullptr;
+    }
+}
+
 // "raincolour, N" keeps a palette colour 1 to 255 for the rain, anything else leaves it black
 // (0); "hideemptyitems" is on only with 1. Their value fields are theirs: the keys after them
 // are read as ever.

@@ -741,4 +741,58 @@ TEST_F(GameMenuTest, AKeyStillHeldWhenALongCastEndsDoesNotCastAgain)
     }
 }
 
+
+// "savesalike, 1": the slots are "Game 1" to "Game 5" as in the title menu's load list, a save
+// says so beside its slot until the next key, a slot without a save says it is empty.
+TEST_F(GameMenuTest, WithSavesalikeTheSlotsReadAsGamesAndASaveSaysSo)
+{
+    savesAlike = true;
+    setFixedText(party[2].name, "none");
+    setFixedText(party[3].name, "none");
+    struct Case {
+        std::vector<int> keys;  // after "Save" is chosen
+        int chosen;
+        const char* word;  // beside the chosen slot, in colour 2
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{}, 0, "", "EMPTY"},
+        {{D, SPACE}, 1, "SAVED.", "ANA  HP:40/45   LV.3"},
+        {{D, SPACE, D}, 2, "", "EMPTY"},       // the word goes with the next key
+        {{D, SPACE, D, U}, 1, "", "ANA  HP:40/45   LV.3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        std::filesystem::remove(gameDir + "/save/save1.sav");
+        ASSERT_TRUE(runMenu(repeated(R, 3) + c.keys));
+        const int ys[] = {52, 67, 80, 95, 110};
+        for (int s = 0; s <= 4; ++s)
+            EXPECT_EQ(screenTextAt(ys[s], 35, 6, s == c.chosen ? WHITE : GREY_25), "GAME " + std::to_string(s + 1));
+        EXPECT_EQ(screenTextAt(ys[c.chosen], 105, 6, GREEN), c.word);
+        EXPECT_EQ(summaryLines()[0], c.summary);
+    }
+    // A save that cannot be written says so instead.
+    std::filesystem::remove_all(gameDir + "/save");
+    ASSERT_TRUE(runMenu(repeated(R, 3) + std::vector<int>{D, SPACE}));
+    EXPECT_EQ(screenTextAt(67, 105, 10, GREEN), "NOT SAVED!");
+}
+
+// "exitanswers, 1": both answers of the Exit question stand on screen, the chosen one in white
+// and the other in the slots' grey; by the base rule only the chosen one shows.
+TEST_F(GameMenuTest, WithExitanswersBothAnswersOfExitShow)
+{
+    exitAnswersShown = true;
+    struct Case {
+        std::vector<int> keys;  // after "Exit" is chosen
+        bool yes;
+    };
+    const Case cases[] = {{{}, false}, {{U}, true}, {{U, D}, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        ASSERT_TRUE(runMenu(std::vector<int>{L} + c.keys));
+        EXPECT_EQ(screenTextAt(67, 35, 3, c.yes ? WHITE : GREY_25), "YES");
+        EXPECT_EQ(screenTextAt(80, 35, 2, c.yes ? GREY_25 : WHITE), "NO");
+    }
+}
+
 }  // namespace

@@ -746,4 +746,149 @@ INSTANTIATE_TEST_SUITE_P(
                       StartupCase{"ContinueZero", "continue, 0\n", true, {D, SPACE, SPACE}, "slot0", false}),
     [](const ::testing::TestParamInfo<StartupCase>& info) { return std::string(info.param.name); });
 
+// "continuefirst, 1": "Continue" heads the main list, chosen when the menu opens, with where it
+// leads summed up under the list while it is chosen; the load list no longer repeats it. Space at
+// once loads that game.
+TEST_F(TitleMenuTest, WithContinuefirstContinueHeadsTheMainListChosenWithItsSummary)
+{
+    setFixedText(party[1].name, "lastrun");
+    party[1].level = 4;
+    party[1].hp = 33;
+    party[1].maxHp = 90;
+    setFixedText(party[2].name, "none");
+    setFixedText(party[3].name, "none");
+    ASSERT_TRUE(writeSaveFile(gameDir + "/save/continue.sav"));
+    setFixedText(party[1].name, "before");
+    continueListed = true;
+    continueFirst = true;
+    continueSource = CONTINUE_KEPT;
+    struct Case {
+        std::vector<int> keys;
+        bool returns;
+        const char* loaded;     // member 1 once the menu has returned
+        const char* continueColour;  // "Continue" at the head of the main list
+        const char* startColour;
+        const char* summary;    // the summary's first member line, in colour 19
+        const char* loadListContinue;  // the load list's own "Continue" line
+    };
+    const Case cases[] = {
+        {{}, false, "before", "2", "19", "LASTRUN  LV.4  HP:33/90", "-"},
+        {{SPACE}, true, "lastrun", "2", "19", "LASTRUN  LV.4  HP:33/90", "-"},
+        {{D}, false, "before", "19", "2", "", "-"},          // the summary goes with the choice
+        {{U}, false, "before", "19", "19", "", "-"},         // up from "Continue" is "Exit"
+        {{U, D}, false, "before", "2", "19", "LASTRUN  LV.4  HP:33/90", "-"},
+        {{D, D, SPACE}, false, "before", "19", "19", "", "-"},  // the load list, "Game 0" chosen
+        {{D, D, SPACE, SPACE}, true, "slot0", "19", "19", "", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        setFixedText(party[1].name, "before");
+        clearScreen(BACKDROP);
+        digests.clear();
+        EXPECT_EQ(runTitle(c.keys), c.returns);
+        EXPECT_EQ(fixedTextValue(party[1].name), c.loaded);
+        if (c.returns) continue;
+        EXPECT_EQ(colourOf("CONTINUE", 115, 120), c.continueColour);
+        EXPECT_EQ(colourOf("START", 125, 135), c.startColour);
+        EXPECT_EQ(screenTextAt(210, 15, 30, GREY_19), c.summary);
+        EXPECT_EQ(screenTextAt(200, 15, 35, GREY_19), *c.summary ? "BACK TO JUST BEFORE THE LAST SCENE:" : "");
+        EXPECT_EQ(colourOf("CONTINUE", 175, 120), c.loadListContinue);
+    }
+    // With nothing to continue, or without "continue, 1", the main list is the base one.
+    for (const bool listed : {true, false}) {
+        continueListed = listed;
+        continueSource = listed ? CONTINUE_NONE : CONTINUE_KEPT;
+        clearScreen(BACKDROP);
+        digests.clear();
+        EXPECT_FALSE(runTitle({}));
+        EXPECT_EQ(digests.back(), mainList(0));
+        EXPECT_EQ(colourOf("CONTINUE", 115, 120), "-");
+    }
+}
+
+// "continuefirst, 1": a new game begun from the title menu (a space pressed by habit after a lost
+// fight, then down and space) keeps aside the game "Continue" would have loaded; the new game's
+// own autosaves leave "Continue" on it until the new game has played, as start-up's do. When the
+// copy cannot be written, those autosaves are not written, so the slot keeps it.
+TEST_F(TitleMenuTest, WithContinuefirstANewGameLeavesContinueOnTheGameBeforeIt)
+{
+    for (const bool copyFails : {false, true}) {
+        SCOPED_TRACE(copyFails ? "the copy cannot be written" : "the copy is written");
+        std::filesystem::remove_all(gameDir + "/save/continue.sav");
+        std::filesystem::remove(gameDir + "/save/startup.mark");
+        if (copyFails) std::filesystem::create_directory(gameDir + "/save/continue.sav");
+        setFixedText(party[1].name, "ere");
+        ASSERT_TRUE(saveGame(AUTOSAVE_SLOT));
+        const std::string beforeFight = readFile("save\\save9.sav");
+        continueListed = true;
+        continueFirst = true;
+        continueSource = CONTINUE_AUTOSAVE;  // this session has played
+        setFixedText(party[1].name, "defeated");
+
+        ASSERT_TRUE(runTitle({D, SPACE}));  // "Start": entry 1 names the hero "Begun"
+        finishSaves();
+        EXPECT_EQ(fixedTextValue(party[1].name), "Begun");
+        EXPECT_FALSE(startupBeforeChoice);
+        EXPECT_FALSE(startupAutosavesHeld);
+        if (copyFails) {
+            EXPECT_EQ(readFile("save\\save9.sav"), beforeFight);  // entry 1's autosave was held back
+            EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
+        } else {
+            EXPECT_EQ(readFile("save\\continue.sav"), beforeFight);
+            EXPECT_NE(readFile("save\\save9.sav"), beforeFight);  // entry 1 autosaved over the slot
+            EXPECT_EQ(continueSource, CONTINUE_KEPT);
+            EXPECT_TRUE(fileExists("save\\startup.mark"));  // the next start-up keeps the copy too
+        }
+
+        // The title menu again: "Continue" heads it and brings back the game before the fight.
+        // (A few frames first, for the last press to go up.)
+        for (int i = 0; i < 4; ++i) presentFrame();
+        ASSERT_TRUE(runTitle({SPACE}));
+        EXPECT_EQ(fixedTextValue(party[1].name), "ere");
+
+        // Once the new game plays, "Continue" follows it.
+        if (!copyFails) {
+            setFixedText(party[1].name, "newgame");
+            runScript(1);  // an entry run in play: its autosave takes the slot
+            finishSaves();
+            EXPECT_EQ(continueSource, CONTINUE_AUTOSAVE);
+            EXPECT_FALSE(fileExists("save\\startup.mark"));
+        }
+        std::filesystem::remove_all(gameDir + "/save/continue.sav");
+    }
+}
+
+// "savesalike, 1": the load list numbers the slots "Game 1" to "Game 5", as the in-game menu does,
+// and sums up whichever slot is chosen: its party, or "Empty".
+TEST_F(TitleMenuTest, WithSavesalikeTheLoadListNumbersFromOneAndSumsUpEverySlot)
+{
+    savesAlike = true;
+    std::filesystem::remove(gameDir + "/save/save2.sav");
+    struct Case {
+        std::vector<int> keys;  // in the load list
+        int chosen;
+        const char* summary;
+    };
+    const Case cases[] = {
+        {{}, 0, "SLOT0  LV."},
+        {{D}, 1, "SLOT1  LV."},
+        {{D, D}, 2, "EMPTY"},
+        {{D, D, D}, 3, "SLOT3  LV."},  // the empty slot's word is drawn over when the choice moves on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.keys.size() << " keys");
+        clearScreen(BACKDROP);
+        std::vector<int> keys = {D, SPACE};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        EXPECT_FALSE(runTitle(keys));
+        const int gameY[] = {135, 150, 165, 180, 195};
+        for (int s = 0; s <= 4; ++s)
+            EXPECT_EQ(colourOf("GAME " + std::to_string(s + 1), 175, gameY[s]), s == c.chosen ? "2" : "19");
+        EXPECT_EQ(screenTextAt(210, 15, textLength(c.summary), GREY_19), c.summary);
+    }
+    // Space on "Game 4" loads slot 3.
+    ASSERT_TRUE(runTitle({D, SPACE, D, D, D, SPACE}));
+    EXPECT_EQ(fixedTextValue(party[1].name), "slot3");
+}
+
 }  // namespace
