@@ -139,6 +139,11 @@ void initDisplay()
             (key == "waitrelease" ? spaceWaitsForRelease : key == "continue" ? continueListed : emptyItemsHidden) = on;
             continue;
         }
+        // The fight's additions: 1 turns each on, any other value leaves it off.
+        if (key == "battlewait" || key == "battlecues") {
+            (key == "battlewait" ? battleWaits : battleCues) = roundToInt(parseNumber(normalisedField(config))) == 1;
+            continue;
+        }
         // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.
         if (key == "raincolour") {
             const int32_t colour = roundToInt(parseNumber(normalisedField(config)));
