@@ -17,6 +17,7 @@
 #include "render/image.hpp"
 #include "render/map_view.hpp"
 #include "render/text.hpp"
+#include "script/executor.hpp"
 #include "sound/sound_effects.hpp"
 
 namespace {
@@ -36,6 +37,11 @@ constexpr int32_t CHOICE_COLOUR = 2;
 constexpr int32_t LIST_COLOUR = 0;
 constexpr int32_t LAST_ITEM_ROW = 30;
 constexpr int32_t MAGIC_PAGE = 5;
+constexpr int32_t REFUSED_COLOUR = 31;
+// "battlecues, 1": a spell's name takes this many characters of its row before its cost.
+constexpr int32_t SPELL_NAME_WIDTH = 12;
+// The lines of a block searched for its cost: a block longer than that shows none.
+constexpr int32_t COST_SEARCH_LINES = 400;
 
 int32_t readMenuKey()
 {
@@ -88,20 +94,66 @@ bool memberStanding(int32_t t)
     return party[t].knockedOut != 1 || party[t].present != 1;
 }
 
+// What a picker adds to the base rules with "battlecues, 1": where it starts, whom it refuses
+// (null: nobody), and whether it names the member under the cursor (members on one tile share a
+// place, and the cursor alone cannot tell them apart).
+struct PickCues {
+    int32_t start = 1;
+    bool (*refuse)(int32_t) = nullptr;
+    bool nameTarget = false;
+};
+
+bool hitPointsFull(int32_t t)
+{
+    return party[t].hp >= party[t].maxHp;
+}
+
+bool magicPointsFull(int32_t t)
+{
+    return party[t].mp >= party[t].maxMp;
+}
+
+// The share of its points a member has left; a maximum of 0 or less counts as full.
+double shareLeft(int32_t t, HealKind kind)
+{
+    const PartyMember& member = party[t];
+    const double value = kind == HEAL_MAGIC_POINTS ? member.mp : member.hp;
+    const double maximum = kind == HEAL_MAGIC_POINTS ? member.maxMp : member.maxHp;
+    return maximum > 0 ? value / maximum : 1.0;
+}
+
+// The member present and standing with the smallest share left (the first of equals); 1 when
+// there is none.
+int32_t neediestMember(HealKind kind)
+{
+    int32_t best = 0;
+    for (int32_t t = 1; t <= 3; ++t) {
+        if (party[t].present != 1 || memberOut(t)) continue;
+        if (best == 0 || shareLeft(t, kind) < shareLeft(best, kind)) best = t;
+    }
+    return best == 0 ? 1 : best;
+}
+
 // The pickers' loop over rows 1 to 3: up and left go forward, down and right go backward (and
 // the skipping of rows that cannot be chosen stays backward from then on), space chooses,
 // backspace and escape cancel.
-int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool fullScreen)
+int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool fullScreen, const PickCues& cues = {})
 {
     if (out(1) && out(2) && out(3)) {
         clearCursor();
         return 0;
     }
-    int32_t t = 1;
+    int32_t t = cues.start;
+    int32_t refused = 0;  // the member a choice was last refused for, while the cursor stays on it
     bool backward = false;
     for (;;) {
         const int32_t k = readMenuKey();
-        const bool chosen = k == TEXT_SPACE && pressMayAct(KEY_SPACE);
+        bool chosen = k == TEXT_SPACE && pressMayAct(KEY_SPACE);
+        if (chosen && cues.refuse && cues.refuse(t)) {
+            chosen = false;
+            refused = t;
+            playEventSound(EVENT_CANCEL);
+        }
         if (k == TEXT_DOWN || k == TEXT_RIGHT || k == TEXT_UP || k == TEXT_LEFT) playEventSound(EVENT_CURSOR);
         if (chosen) playEventSound(EVENT_CONFIRM);
         if (k == TEXT_DOWN || k == TEXT_RIGHT) {
@@ -121,8 +173,13 @@ int32_t pickTarget(bool (*out)(int32_t), int32_t (*figureOf)(int32_t), bool full
             if (t == 0) t = 3;
             if (t == 4) t = 1;
         }
+        if (refused != t) refused = 0;
         cursorOnFigure(figureOf(t));
         redrawScene();
+        if (cues.nameTarget) {
+            const std::string name = trimRight(fixedTextValue(party[t].name));
+            drawTextOverObject(figureOf(t), refused == t ? name + ": full" : name, REFUSED_COLOUR);
+        }
         drawDialoguePanel();
         if (fullScreen) {
             drawBattleStates();
@@ -148,10 +205,10 @@ int32_t memberFigure(int32_t t)
 
 }  // namespace
 
-void memberAttack(int32_t m)
+bool memberAttack(int32_t m)
 {
     const int32_t t = chooseEnemyTarget();
-    if (t == 0) return;
+    if (t == 0) return false;
     party[m].gauge = 0;
     Enemy& enemy = enemies[t];
     const long long damage = static_cast<long long>(attackRoll(party[m].attack)) - enemy.defence;
@@ -159,6 +216,21 @@ void memberAttack(int32_t m)
     lungeAt(party[m].objectRow, figure, 15);
 
     playEventSound(damage <= 0 ? EVENT_MISS : EVENT_HIT);
+    if (battleCues) {
+        // The blow's own number, or "Missed", stays over the enemy as an enemy's stays over a
+        // member; a blow that removes the enemy shows all of it, and the figure goes after.
+        if (damage <= 0) {
+            pushBattleLog("Missed");
+        } else if (damage > enemy.hp) {
+            enemy.hp = 0;
+            enemy.alive = 0;
+            playEventSound(EVENT_DEFEATED);
+        } else {
+            enemy.hp = static_cast<int32_t>(enemy.hp - damage);
+        }
+        showTextOverFor(figure, damage <= 0 ? "Missed" : std::to_string(damage), STRIKE_COLOUR, BLOW_NUMBER_FRAMES);
+        return true;
+    }
     if (damage <= 0) {
         pushBattleLog("Missed");
         redrawScene();
@@ -188,6 +260,7 @@ void memberAttack(int32_t m)
         presentFrame();
         showNumberFor(figure, std::to_string(damage), 0);
     }
+    return true;
 }
 
 void defend(int32_t m)
@@ -196,6 +269,8 @@ void defend(int32_t m)
     redrawScene();
     drawTextOverObject(party[m].objectRow, formatInt(shown), HEAL_COLOUR);
     drawDialoguePanel();
+    // "battlecues, 1": the command column stays on screen through the half second.
+    if (battleCues) overlayStep();
     presentFrame();
     pauseFor(0.5);
 }
@@ -227,9 +302,15 @@ int32_t magicMenu(int32_t& m)
 
         const long long page = (static_cast<long long>(sel) - 1) / MAGIC_PAGE * MAGIC_PAGE;
         const bool listed = sel >= 1;
-        cursorBesideName(listed ? static_cast<int32_t>(13 + (sel - page)) : 14, listed ? attackName(m, sel) : "");
+        // "battlecues, 1": the list's colour shows the choice; the cursor figure beside it would
+        // read as a stray bracket. The caster and its magic points stand over the list.
+        if (!battleCues)
+            cursorBesideName(listed ? static_cast<int32_t>(13 + (sel - page)) : 14, listed ? attackName(m, sel) : "");
         redrawScene();
         drawDialoguePanel();
+        if (battleCues && party.contains(m))
+            showTextRow(13, trimRight(fixedTextValue(party[m].name)) + "   MP " + formatInt(party[m].mp) + "/" +
+                                formatInt(party[m].maxMp), LIST_COLOUR);
         drawMagicList(m, sel);
         presentFrame();
     }
@@ -250,6 +331,21 @@ int32_t countUsableAttacks(int32_t m)
     return static_cast<int32_t>(std::max<long long>(static_cast<long long>(i) - 1, INT32_MIN));
 }
 
+int32_t attackCost(int32_t m, int32_t n)
+{
+    if (!party.contains(m)) return -1;
+    const std::string who = trimLeft(trimRight(fixedTextValue(party[m].name)));
+    BlockCursor cursor;
+    for (int32_t line = 1; line <= COST_SEARCH_LINES; ++line) {
+        int32_t k = line;
+        bool pastEnd = false;
+        const std::string field = toLowerAscii(trimLeft(trimRight(sectionScriptLine(who, n, k, pastEnd, &cursor))));
+        if (field == toLowerAscii(END_OF_BLOCK) || pastEnd) return -1;
+        if (wordOf(field, 1) == "prerequisite") return std::max(0, roundToInt(parseNumber(wordOf(field, 2))));
+    }
+    return -1;
+}
+
 void drawMagicList(int32_t m, int32_t sel)
 {
     const long long page = (static_cast<long long>(sel) - 1) / MAGIC_PAGE * MAGIC_PAGE;
@@ -258,6 +354,14 @@ void drawMagicList(int32_t m, int32_t sel)
         const long long number = page + i;
         std::string name = number >= INT32_MIN && number <= INT32_MAX ? attackName(m, static_cast<int32_t>(number)) : "";
         if (name == END_OF_BLOCK) name.clear();
+        // "battlecues, 1": each name with what it costs, when its block says.
+        if (battleCues && !name.empty()) {
+            const int32_t cost = attackCost(m, static_cast<int32_t>(number));
+            if (cost >= 0) {
+                const int32_t width = std::max(SPELL_NAME_WIDTH, textLength(name) + 1);
+                name += std::string(static_cast<size_t>(width - textLength(name)), ' ') + formatInt(cost) + " MP";
+            }
+        }
         showTextRow(13 + i, name, number == sel ? CHOICE_COLOUR : LIST_COLOUR);
     }
 }
@@ -287,7 +391,13 @@ int32_t itemMenu()
         if (k == TEXT_DOWN) sel = onlyItems ? nextItemRow(sel, 1) : sel < LAST_ITEM_ROW ? sel + 1 : sel;
         if (k == TEXT_SPACE && pressMayAct(KEY_SPACE)) {
             // Space ends the menu whether or not the row holds an item.
-            if (!isFreeItemRow(sel)) useItem(sel);
+            const ItemUse use = isFreeItemRow(sel) ? ItemUse{} : useItem(sel);
+            // "battlewait, 1": a member picker left with escape goes back to the list.
+            if (use.cancelled && battleWaits) continue;
+            // "battlecues, 1": the amount given stays over the member (by the base rule it is
+            // drawn but never shown).
+            if (battleCues && use.member != 0)
+                showTextOverFor(party[use.member].objectRow, formatInt(use.shown), HEAL_COLOUR, BLOW_NUMBER_FRAMES);
             return 0;
         }
         // The chosen row is the top line, with the next five rows of the table (of the rows with
@@ -317,10 +427,22 @@ int32_t chooseEnemyTarget()
 
 int32_t chooseMemberTarget()
 {
-    return pickTarget(memberOut, memberFigure, false);
+    return chooseHealTarget(HEAL_HIT_POINTS);
+}
+
+int32_t chooseHealTarget(HealKind kind)
+{
+    if (!battleCues) return pickTarget(memberOut, memberFigure, false);
+    PickCues cues;
+    cues.start = neediestMember(kind);
+    cues.refuse = kind == HEAL_MAGIC_POINTS ? magicPointsFull : hitPointsFull;
+    cues.nameTarget = true;
+    return pickTarget(memberOut, memberFigure, false, cues);
 }
 
 int32_t chooseKnockedOutMember()
 {
-    return pickTarget(memberStanding, memberFigure, false);
+    PickCues cues;
+    cues.nameTarget = battleCues;
+    return pickTarget(memberStanding, memberFigure, false, cues);
 }

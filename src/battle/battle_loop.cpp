@@ -70,17 +70,30 @@ void afterAction(BattleRun& run)
     }
 }
 
+// "battlewait, 1": a command left with backspace or escape gives the member its turn back: it is
+// ready again on its command column, with the highlight, and time still stands.
+void giveTurnBack(int32_t m)
+{
+    party[m].ready = 1;
+    selectedMember = m;
+}
+
 // The action of the highlighted member on space. Its turn is taken before the command runs, so a
 // cancelled command still costs it: it keeps its gauge and becomes ready when the gauge next
-// passes 100.
+// passes 100 (with "battlewait, 1" it gets the turn back instead).
 void memberAction(BattleRun& run)
 {
     const int32_t m = selectedMember;
     party[m].ready = 0;
-    memberTick(run);
+    // The extra tick. With "battlewait, 1" the command is still open while it is given, so time
+    // stands for this tick too (and opening and leaving a menu cannot fill anybody's gauge).
+    if (!battleWaits) memberTick(run);
     switch (selectedCommand) {
     case COMMAND_ATTACK:
-        memberAttack(m);
+        if (!memberAttack(m) && battleWaits) {
+            giveTurnBack(m);
+            break;
+        }
         if (party[selectedMember].gauge == 0) party[selectedMember].ready = 0;
         afterAction(run);
         break;
@@ -96,6 +109,8 @@ void memberAction(BattleRun& run)
             party[selectedMember].ready = 0;
             party[selectedMember].gauge = 0;
             afterAction(run);
+        } else if (battleWaits) {
+            giveTurnBack(m);
         }
         break;
     case COMMAND_ITEM:
@@ -103,6 +118,8 @@ void memberAction(BattleRun& run)
             party[m].ready = 0;
             party[m].gauge = 0;
             afterAction(run);
+        } else if (battleWaits) {
+            giveTurnBack(m);
         }
         break;
     default: break;
@@ -142,6 +159,34 @@ void placeMemberMarker()
     if (!objects.contains(figure)) return;
     copyFigurePosition(figure, MEMBER_MARKER_ROW);
     objects[MEMBER_MARKER_ROW].sprite = MARKER_SPRITE;
+}
+
+// "battlewait, 1": true while a member's command is open. A command opens on the pass whose tick
+// makes its member ready, when its command column shows, and stays open through everything the
+// member does with it (moving the highlight, the magic and item lists, the target pickers) until
+// the command is given: the target chosen, the spell's block run, the item used. Leaving a list
+// or picker with backspace or escape keeps it open (the member is ready again). While any
+// member's command is open, no gauge fills and no enemy counts towards its action.
+bool timeHeld()
+{
+    if (!battleWaits) return false;
+    for (int32_t m = 1; m <= 3; ++m)
+        if (party[m].present == 1 && party[m].knockedOut != 1 && party[m].ready == 1) return true;
+    return false;
+}
+
+// "battlecues, 1": the highlight never stays on a member who is not ready while another one is
+// (by the base rule a list left with escape leaves it there, and no column shows it): it goes to
+// the first ready member, as after an action.
+void keepHighlightOnReady(BattleRun& run)
+{
+    if (!battleCues || ready(selectedMember)) return;
+    for (int32_t m = 1; m <= 3; ++m) {
+        if (!ready(m)) continue;
+        selectedMember = m;
+        run.autoSelectPending = 0;
+        return;
+    }
 }
 
 void drawMapView()
@@ -214,10 +259,13 @@ void runBattle(int32_t& result)
 
     for (;;) {
         applyKnockouts(run);
-        enemyTicks(run);
-        memberTick(run);
+        if (!timeHeld()) {
+            enemyTicks(run);
+            memberTick(run);
+        }
         battleKeyStep(run);
         if (checkBattleEnd(result)) return;
+        keepHighlightOnReady(run);
         placeMemberMarker();
         redrawScene();
         drawDialoguePanel();

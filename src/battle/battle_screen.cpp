@@ -135,13 +135,16 @@ void drawCommandMenu()
         const PartyMember& member = party[p];
         if (member.present != 1) continue;
         const int32_t x = MEMBER_COLUMN_WIDTH * (p - 1);
+        const bool acting = member.ready == 1 && p == selectedMember;
         if (member.ready == 1) {
             for (int32_t c = 1; c <= 4; ++c) {
                 const bool highlighted = c == selectedCommand && p == selectedMember;
-                drawAt(168 + 12 * c, x, COMMAND_NAMES[c - 1], highlighted ? HIGHLIGHT_COLOUR : COMMAND_COLOUR);
+                // "battlecues, 1": light blue among white is easy to miss, a pointer is not.
+                const std::string name = highlighted && battleCues ? std::string(">") + COMMAND_NAMES[c - 1] : COMMAND_NAMES[c - 1];
+                drawAt(168 + 12 * c, x, name, highlighted ? HIGHLIGHT_COLOUR : COMMAND_COLOUR);
             }
         }
-        drawAt(168, x, fixedTextValue(member.name), NAME_COLOUR);
+        drawAt(168, x, fixedTextValue(member.name), acting && battleCues ? HIGHLIGHT_COLOUR : NAME_COLOUR);
         drawAt(228, x, formatInt(shownHp(member.hp)) + "/" + formatInt(member.maxHp), NAME_COLOUR);
     }
 }
@@ -274,6 +277,17 @@ void pauseFor(double seconds)
             platformDelay(end - platformTicks());
             return;
         }
+        presentFrame();
+    }
+}
+
+void showTextOverFor(int32_t row, const std::string& text, int32_t colour, int32_t frames)
+{
+    for (int32_t frame = 1; frame <= frames; ++frame) {
+        redrawScene();
+        drawTextOverObject(row, text, colour);
+        drawDialoguePanel();
+        overlayStep();
         presentFrame();
     }
 }

@@ -8,6 +8,8 @@
 
 // Takes ready away from knocked-out members and hides their figures, then draws each present
 // member's name, hit points and, when ready, its four commands with the highlight in colour 9.
+// With "battlecues, 1" the highlighted command has a pointer before it and its member's name is
+// in the highlight's colour too.
 void drawCommandMenu();
 
 // The "M:" line of each ready member, the gauge bar of each present member that is not ready
@@ -40,6 +42,14 @@ void playEffect(int32_t cellX, int32_t cellY, int32_t offsetX, int32_t offsetY, 
 // The first row from -99 to 135 whose position and sprite are all 0; NO_SPARE_ROW when none is.
 constexpr int32_t NO_SPARE_ROW = 1000;  // outside the objects table: every use of it is skipped
 int32_t findSpareRow();
+
+// Frames a blow's number stays over the one it hits with "battlecues, 1": as long as the number of
+// an enemy's blow stays over a member.
+constexpr int32_t BLOW_NUMBER_FRAMES = 41;
+
+// Whole battle frames, as many as given: the scene, the text over the row's figure, the panel,
+// the states and the command menus (whose keys still move the highlight).
+void showTextOverFor(int32_t row, const std::string& text, int32_t colour, int32_t frames);
 
 // Presents the frame on screen again until the seconds have passed on the tick count.
 void pauseFor(double seconds);

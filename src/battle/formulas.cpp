@@ -24,6 +24,9 @@ constexpr int32_t UNITS_PER_CELL = 20;  // an enemy's walk counts a 40-pixel cel
 constexpr int32_t STRIKE_FRAMES = 41;
 constexpr int32_t ENEMY_TEXT_COLOUR = 31;
 constexpr int32_t HEAL_TEXT_COLOUR = 2;
+// "battlecues, 1": frames a blow of an attack block shows its number (the block's own pause, when
+// one follows, shows it on).
+constexpr int32_t BLOCK_BLOW_FRAMES = 24;
 // Draws of the victim before an action gives up drawing and takes the first present member.
 constexpr int32_t VICTIM_DRAWS = 1000;
 
@@ -248,6 +251,20 @@ void hurtThis(int32_t m, int32_t t)
     // A miss shows "Missed" and then the roll itself; a blow that removes the enemy shows 0.
     long long value = roll;
     playEventSound(roll < enemy.defence ? EVENT_MISS : EVENT_HIT);
+    if (battleCues) {
+        // "battlecues, 1": "Missed" alone, or the blow's whole number, over the enemy.
+        const bool missed = roll < enemy.defence;
+        value = static_cast<long long>(roll) - enemy.defence;
+        if (!missed && value > enemy.hp) {
+            enemy.hp = 0;
+            enemy.alive = 0;
+            playEventSound(EVENT_DEFEATED);
+        } else if (!missed) {
+            enemy.hp = clampToInt32(enemy.hp - value);
+        }
+        showTextOverFor(enemy.objectRow, missed ? "Missed" : std::to_string(value), ENEMY_TEXT_COLOUR, BLOCK_BLOW_FRAMES);
+        return;
+    }
     if (roll < enemy.defence) {
         drawTextOverObject(enemy.objectRow, "Missed", ENEMY_TEXT_COLOUR);
         overlayStep();
@@ -293,9 +310,9 @@ int32_t healMp(int32_t m, int32_t amount)
     return healCapped(party[m].mp, party[m].maxMp, amount);
 }
 
-void useItem(int32_t slot)
+ItemUse useItem(int32_t slot)
 {
-    if (!items.contains(slot)) return;
+    if (!items.contains(slot)) return {};
     const int32_t kind = items[slot].kind;
 
     struct ItemHeal {
@@ -311,8 +328,8 @@ void useItem(int32_t slot)
         if (heal.kind != kind) continue;
         // The item is spent only once a member is chosen: a cancelled picker keeps it, and
         // nothing reaches the unused party row 0.
-        const int32_t t = chooseMemberTarget();
-        if (t == 0) return;
+        const int32_t t = chooseHealTarget(heal.magic ? HEAL_MAGIC_POINTS : HEAL_HIT_POINTS);
+        if (t == 0) return {true, 0, 0};
         battleItemUses = static_cast<int32_t>(static_cast<uint32_t>(battleItemUses) + 1u);
         takeItem(slot);
         const int32_t amount = roundToInt(heal.strength / itemUseDivisor());
@@ -321,7 +338,7 @@ void useItem(int32_t slot)
         // Not presented here: the amount shows only if the caller presents before redrawing.
         redrawScene();
         drawTextOverObject(party[t].objectRow, formatInt(shown), HEAL_TEXT_COLOUR);
-        return;
+        return {false, t, shown};
     }
 
     if (kind == 31) {
@@ -329,8 +346,8 @@ void useItem(int32_t slot)
         // tenth of its maximum hit points (at least 1); otherwise it restores magic points, a
         // tenth of the member's maximum hit points, to a member who is standing.
         const bool raising = knockoutsOn != 0;
-        const int32_t t = raising ? chooseKnockedOutMember() : chooseMemberTarget();
-        if (t == 0) return;
+        const int32_t t = raising ? chooseKnockedOutMember() : chooseHealTarget(HEAL_MAGIC_POINTS);
+        if (t == 0) return {true, 0, 0};
         battleItemUses = static_cast<int32_t>(static_cast<uint32_t>(battleItemUses) + 1u);
         takeItem(slot);
         int32_t shown = 0;
@@ -354,13 +371,14 @@ void useItem(int32_t slot)
             presentFrame();
         }
         pauseFor(1.0);
-        return;
+        return {};
     }
 
     if (kind == 100 || kind == 101) {
         takeItem(slot);
-        return;
+        return {};
     }
     // Any other kind has no effect and stays in the inventory; below 100 it still counts as used.
     if (kind < 100) battleItemUses = static_cast<int32_t>(static_cast<uint32_t>(battleItemUses) + 1u);
+    return {};
 }

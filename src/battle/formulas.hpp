@@ -36,5 +36,14 @@ void healThis(int32_t m, int32_t t);
 int32_t healHp(int32_t m, int32_t amount);
 int32_t healMp(int32_t m, int32_t amount);
 
+// What a use of an item did: cancelled when the member picker was left with nothing used; the
+// member healed and the amount drawn over it (member 0 when there is none, or when the use has
+// shown its amount itself).
+struct ItemUse {
+    bool cancelled = false;
+    int32_t member = 0;
+    int32_t shown = 0;
+};
+
 // Uses one unit of the item in row slot on a member the player picks.
-void useItem(int32_t slot);
+ItemUse useItem(int32_t slot);

@@ -111,7 +111,7 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
             continue;
         }
         if (name == "waitrelease" || name == "continue" || name == "hideemptyitems" || name == "continuefirst" ||
-            name == "savesalike" || name == "exitanswers") {
+            name == "savesalike" || name == "exitanswers" || name == "battlewait" || name == "battlecues") {
             // Words a game opts into: 1 turns each on, any other value leaves it off.
             if (!nextField(file, value)) {
                 addWarning(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it: it stays off");

@@ -346,6 +346,14 @@ struct GameState {
     int32_t rainColour;
     // "hideemptyitems, 1": the in-game menu's Items column leaves rows without a name blank.
     bool emptyItemsHidden;
+    // "battlewait, 1": a fight's gauges and enemy timers stand still while a member's command is
+    // open, and a command left with backspace or escape gives the member its turn back.
+    bool battleWaits;
+    // "battlecues, 1": a fight shows what it does: every blow's number on the one it hits, the
+    // highlight always on a ready member and pointed at, heal pickers that start on the member who
+    // needs it most and name their target, a heal that would do nothing refused, and spell lists
+    // with their costs and no cursor figure.
+    bool battleCues;
 };
 
 extern GameState gameState;
@@ -447,6 +455,8 @@ inline auto& saveFailureTold = gameState.saveFailureTold;
 inline auto& saveNoticePasses = gameState.saveNoticePasses;
 inline auto& rainColour = gameState.rainColour;
 inline auto& emptyItemsHidden = gameState.emptyItemsHidden;
+inline auto& battleWaits = gameState.battleWaits;
+inline auto& battleCues = gameState.battleCues;
 
 // Zero every table and scalar (texts empty), as before start-up. Frees nothing: surfaces and
 // open files must be released by their owners first.

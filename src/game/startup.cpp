@@ -152,6 +152,11 @@ void initDisplay()
             standAfterWinPercent = percent >= 1 && percent <= 100 ? percent : 0;
             continue;
         }
+        // The fight's additions: 1 turns each on, any other value leaves it off.
+        if (key == "battlewait" || key == "battlecues") {
+            (key == "battlewait" ? battleWaits : battleCues) = roundToInt(parseNumber(normalisedField(config))) == 1;
+            continue;
+        }
         // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.
         if (key == "raincolour") {
             const int32_t colour = roundToInt(parseNumber(normalisedField(config)));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/battle_commands.hpp"
+#include "battle/battle_end.hpp"
 #include "battle/battle_fixture.hpp"
 #include "battle/battle_loop.hpp"
 #include "core/files.hpp"
@@ -548,6 +549,119 @@ TEST_F(BattleCommandsTest, ItemUseSpendsTheTurnAndTheNextMemberWinsTheBattle)
     EXPECT_EQ(party[2].ready, 0);
     EXPECT_EQ(party[2].gauge, 0);
     EXPECT_EQ(enemies[1].alive, 0);
+}
+
+// "battlecues, 1": a heal's picker starts on the member with the smallest share of the points it
+// gives (the first of equals, never one knocked out) and names the member under the cursor. By
+// the base rule it starts on member 1.
+TEST_F(BattleCommandsTest, WithBattlecuesAHealPickerStartsOnTheMemberWhoNeedsItMost)
+{
+    struct Case {
+        const char* what;
+        bool cues;
+        HealKind kind;
+        int32_t points[4];  // of 45 hit points, or of 10 magic points
+        int32_t out;        // a knocked-out member, or 0
+        int32_t target;
+    };
+    const Case cases[] = {
+        {"base rule", false, HEAL_HIT_POINTS, {0, 30, 10, 20}, 0, 1},
+        {"lowest hit points", true, HEAL_HIT_POINTS, {0, 40, 10, 30}, 0, 2},
+        {"the lowest is knocked out", true, HEAL_HIT_POINTS, {0, 40, 5, 30}, 2, 3},
+        {"equals", true, HEAL_HIT_POINTS, {0, 20, 20, 40}, 0, 1},
+        {"all full", true, HEAL_HIT_POINTS, {0, 45, 45, 45}, 0, 1},
+        {"lowest magic points", true, HEAL_MAGIC_POINTS, {0, 10, 2, 5}, 0, 2},
+    };
+    const char* names[] = {"", "ANA", "BO", "CY"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        battleCues = c.cues;
+        for (int m = 1; m <= 3; ++m) {
+            setFixedText(party[m].name, names[m]);
+            party[m].maxHp = 45;
+            party[m].maxMp = 10;
+            party[m].hp = c.kind == HEAL_HIT_POINTS ? c.points[m] : 20;
+            party[m].mp = c.kind == HEAL_MAGIC_POINTS ? c.points[m] : 0;
+            party[m].knockedOut = m == c.out;
+        }
+        // Up then down: back on the member it started on, and the choice is made there.
+        tapKeys({KEY_UP, KEY_DOWN, KEY_SPACE});
+        const bool full = c.points[c.target] == (c.kind == HEAL_HIT_POINTS ? 45 : 10);
+        const int32_t chosen = runWithin(12, [&c] { return chooseHealTarget(c.kind); });
+        if (c.cues && full) {
+            EXPECT_EQ(chosen, -1) << "a member who is full was taken";
+            EXPECT_EQ(textOver(c.target, 9, WHITE), std::string(names[c.target]) + ": FULL");
+        } else {
+            EXPECT_EQ(chosen, c.target);
+            if (c.cues) {
+                EXPECT_EQ(textOver(c.target, 3, WHITE), names[c.target]);
+            }
+        }
+    }
+    battleCues = false;
+}
+
+// "battlecues, 1": a spell list shows each block's cost from its "prerequisite" line and the
+// caster's magic points, and no cursor figure (beside the names it read as a stray bracket).
+TEST_F(BattleCommandsTest, WithBattlecuesTheMagicListShowsCostsAndNoCursorFigure)
+{
+    writeBlocks(1, 3, [](int n) { return n == 2 ? std::string("drainmana 1") : "prerequisite " + std::to_string(2 * n) + "\ndrainmana 1"; });
+    party[1].level = 8;
+    party[1].mp = 12;
+    party[1].maxMp = 21;
+    setFixedText(party[1].name, "hero");
+    battleCues = true;
+    fillCursorRow();
+    objects[CURSOR_ROW].sprite = 0;
+    int32_t m = 1;
+    runUntilAfterKeys({}, [&m] { magicMenu(m); });
+    EXPECT_EQ(screenTextAt(textRowY(13), 0, 20, WHITE), "HERO   MP 12/21");
+    EXPECT_EQ(screenTextAt(textRowY(14), 0, 20, GREEN), "BB          2 MP");
+    EXPECT_EQ(screenTextAt(textRowY(15), 0, 20, WHITE), "CCC");  // no "prerequisite": no cost shown
+    EXPECT_EQ(screenTextAt(textRowY(16), 0, 20, WHITE), "DDDD        6 MP");
+    EXPECT_EQ(objects[CURSOR_ROW].sprite, 0);
+    battleCues = false;
+}
+
+// Mend at full health, through the battle: with "battlecues, 1" the picker refuses the member
+// (and says why over it), leaving it costs nothing, and the spell list is left with escape. By
+// the base rule the heal is given, does nothing, and takes its magic points.
+TEST_F(BattleCommandsTest, WithBattlecuesAHealAtFullHealthIsRefusedAndCostsNothing)
+{
+    writeFile("battles1.jss", "hero\nattack 1\nMend\nprerequisite 3\ngethealtarget\ndrainmana 3\nhealthis\nend\nend hero\n");
+    for (int m = 1; m <= 3; ++m) party[m].experience = 914;  // level 2: block 1 is usable
+    recomputeLevels();
+    for (int m = 1; m <= 3; ++m) {
+        party[m].hp = party[m].maxHp;
+        party[m].mp = party[m].maxMp;
+    }
+    ASSERT_GE(party[1].maxMp, 3);
+    for (const bool cues : {true, false}) {
+        SCOPED_TRACE(cues ? "battlecues, 1" : "the base rule");
+        battleCues = cues;
+        party[1].mp = party[1].maxMp;
+        party[1].ready = 0;
+        party[1].gauge = 0;
+        selectedCommand = 1;
+        long long fullFrames = 0;
+        const long long start = framesPresented();
+        // Magic, Mend, space on the member, escape from the picker, escape from the list.
+        const int keys[] = {KEY_DOWN, KEY_DOWN, KEY_SPACE, KEY_SPACE, KEY_SPACE, KEY_ESCAPE, KEY_ESCAPE};
+        for (size_t i = 0; i < std::size(keys); ++i) tapKeyAt(start + 4 * static_cast<long long>(i), keys[i]);
+        fightUntil([&] {
+            fullFrames += textOver(1, 10, WHITE) == "HERO: FULL";
+            return false;
+        }, 100);
+        if (cues) {
+            EXPECT_EQ(party[1].mp, party[1].maxMp);
+            EXPECT_GT(fullFrames, 0);
+        } else {
+            EXPECT_EQ(party[1].mp, party[1].maxMp - 3);
+            EXPECT_EQ(fullFrames, 0);
+        }
+        EXPECT_EQ(party[1].hp, party[1].maxHp);
+    }
+    battleCues = false;
 }
 
 }  // namespace

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include "battle/battle_fixture.hpp"
+#include "battle/battle_end.hpp"
 #include "battle/battle_loop.hpp"
+#include "battle/battle_screen.hpp"
+#include "battle/formulas.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/random.hpp"
@@ -480,6 +483,158 @@ TEST_F(BattleLoopTest, WithEmptyItemsHiddenAnEmptyItemListIsRefusedAndTheTurnKep
         EXPECT_EQ(playsOf("no"), c.cancels);
     }
     closeMusicDevice();
+}
+
+constexpr uint32_t WHITE = 0xFCFCFC;  // colour 31 of the test palette
+constexpr uint32_t BLUE = 0x5454FC;   // colour 9, the highlight
+
+// The text drawn over an objects row's figure, where the battle draws numbers and words.
+std::string textOverFigure(int32_t row, int n, uint32_t rgb)
+{
+    const WorldObject& o = objects[row];
+    const int x = roundToInt((static_cast<double>(o.offsetX) + cellPixel[o.cellX] + PvPVarX) / 2.0);
+    const int y = roundToInt((static_cast<double>(o.offsetY) + cellPixel[o.cellY] + PvPVarY) / 2.0);
+    return screenTextAt(y, x, n, rgb);
+}
+
+// Logical pixels of the highlight's colour in the command columns (rows of the four commands).
+int highlightPixels()
+{
+    int count = 0;
+    for (int y = 180; y < 228; ++y)
+        for (int x = 0; x < 225; ++x)
+            if (surfacePixel(screenSurface, 2 * x, 2 * y) == BLUE) ++count;
+    return count;
+}
+
+// "battlewait, 1": while a member's command is open (its column shown, a picker or a list open)
+// no gauge fills and no enemy counts; a command left with escape gives the turn back; once a
+// command is given time runs again. Without the line every pass counts, as before.
+TEST_F(BattleLoopTest, WithBattlewaitGaugesAndEnemyTimersStandWhileACommandIsOpen)
+{
+    constexpr int D = KEY_DOWN, S = KEY_SPACE, E = KEY_ESCAPE;
+    struct Case {
+        const char* what;
+        bool wait;
+        std::vector<int> keys;  // tapped 20 frames apart from frame 0
+        bool timeRan;
+        int32_t ready1;
+    };
+    const Case cases[] = {
+        {"the command column only", true, {}, false, 1},
+        {"the command column only, base rule", false, {}, true, 1},
+        {"the enemy picker, left with escape", true, {S, E}, false, 1},
+        {"the enemy picker, left with escape, base rule", false, {S, E}, true, 0},
+        {"the magic list, left with escape", true, {D, D, S, E}, false, 1},
+        {"the item list, left with escape", true, {D, D, D, S, E}, false, 1},
+        {"Defend given", true, {D, S}, true, 0},
+    };
+    constexpr long long FRAMES = 90;  // too few for member 1, back at 0, to be ready again
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        battleWaits = c.wait;
+        party[1].gauge = 0;
+        party[1].ready = 0;
+        party[2].gauge = party[3].gauge = 10;
+        party[2].ready = party[3].ready = 0;
+        selectedCommand = 1;
+        addPassClock();
+        const long long start = framesPresented();
+        for (size_t i = 0; i < c.keys.size(); ++i) tapKeyAt(start + 20 * static_cast<long long>(i), c.keys[i]);
+        fightUntil([] { return false; }, FRAMES);
+
+        const int32_t passes = enemies[CLOCK_ENEMY].actionCounter;
+        if (c.timeRan) {
+            EXPECT_GT(passes, 0);
+            EXPECT_GT(party[2].gauge, 10);
+            EXPECT_GT(party[3].gauge, 10);
+        } else {
+            EXPECT_EQ(passes, 0);
+            EXPECT_EQ(party[1].gauge, 0);
+            EXPECT_EQ(party[2].gauge, 10);
+            EXPECT_EQ(party[3].gauge, 10);
+            EXPECT_EQ(selectedMember, 1);
+        }
+        EXPECT_EQ(party[1].ready, c.ready1);
+    }
+    battleWaits = false;
+}
+
+// The highlight went missing when a member left the magic (or item) list with escape while
+// another member stood ready: the member who left had lost its turn, the highlight stayed on it,
+// and no column showed one. With "battlecues, 1" it goes to the ready member, with a pointer.
+TEST_F(BattleLoopTest, WithBattlecuesTheHighlightIsDrawnAfterAListIsLeftWhileAnotherMemberIsReady)
+{
+    for (const bool cues : {false, true}) {
+        SCOPED_TRACE(cues ? "battlecues, 1" : "the base rule");
+        battleCues = cues;
+        party[1].gauge = 0;
+        party[1].ready = 0;
+        party[2].ready = 1;
+        party[2].gauge = 0;
+        party[3].gauge = 0;
+        party[3].ready = 0;
+        selectedMember = selectedCommand = 1;
+        addPassClock();
+        tapKeys({KEY_DOWN, KEY_DOWN, KEY_SPACE, KEY_ESCAPE});
+        const std::vector<PassState> passes = runPasses(14);
+
+        EXPECT_EQ(party[1].ready, 0);
+        EXPECT_EQ(party[2].ready, 1);
+        if (cues) {
+            EXPECT_EQ(passes[14].selectedMember, 2);
+            EXPECT_GT(highlightPixels(), 0);
+            EXPECT_EQ(screenTextAt(204, 75, 6, BLUE), ">MAGIC");  // member 2's Magic, pointed at
+            EXPECT_EQ(screenTextAt(168, 75, 2, BLUE), "BO");      // and its member's name
+        } else {
+            EXPECT_EQ(passes[14].selectedMember, 1);
+            EXPECT_EQ(highlightPixels(), 0);
+        }
+    }
+    battleCues = false;
+}
+
+// "battlecues, 1": a member's blow shows its number over the enemy it hits for as long as an
+// enemy's blow shows its own over a member, the whole blow when it removes the enemy. By the base
+// rule the number is on one frame only, and a removing blow shows what was left over.
+TEST_F(BattleLoopTest, WithBattlecuesABlowOnAnEnemyShowsItsNumberOverIt)
+{
+    struct Case {
+        bool cues;
+        int hp;
+        long long framesWithTheBlow;
+    };
+    const Case cases[] = {{false, 500, 1}, {true, 500, BLOW_NUMBER_FRAMES}, {false, 5, 0}, {true, 5, BLOW_NUMBER_FRAMES}};
+    emptyPlace(2);
+    emptyPlace(3);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.cues ? "battlecues, 1" : "the base rule") << ", hp " << c.hp);
+        battleCues = c.cues;
+        recomputeLevels();
+        const int32_t attack = party[1].attack;
+        seedRandom(77);
+        const std::string blow = std::to_string(attackRoll(attack) - 2);
+        placeEnemy(1, c.hp, 0, 2, NEVER, 5, 1);
+        addPassClock();  // still standing when enemy 1 is removed: the battle goes on
+        party[1].ready = 0;
+        party[1].gauge = 100;  // ready on the first pass
+        long long framesWithTheBlow = 0;
+        const long long start = framesPresented();
+        tapKeyAt(start + 2, KEY_SPACE);  // Attack
+        tapKeyAt(start + 6, KEY_SPACE);  // the enemy
+        seedRandom(77);
+        fightUntil(
+            [&] {
+                framesWithTheBlow += textOverFigure(10, 3, WHITE) == blow;
+                return false;
+            },
+            200);
+        ASSERT_GT(std::stoi(blow), 5);  // the roll against defence 2 removes an enemy of 5
+        if (c.hp == 5) EXPECT_EQ(enemies[1].alive, 0);
+        else EXPECT_EQ(enemies[1].hp, c.hp - std::stoi(blow));
+        EXPECT_EQ(framesWithTheBlow, c.framesWithTheBlow);
+    }
+    battleCues = false;
 }
 
 TEST_F(BattleLoopTest, BattleWithFiguresOffTheObjectTableIsFoughtAndWon)

@@ -208,6 +208,9 @@ TEST_F(WalkthroughTest, TheStoryReplayGoesFromTheTitleMenuThroughEveryFlagToTheE
 TEST_F(WalkthroughTest, ALostFightShowsTheDefeatSceneAndContinueGoesBackToBeforeIt)
 {
     const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
+    // The replay loses by never answering the menu. With "battlewait, 1" time stands while the
+    // menu is open, so such a player is never struck: this fight runs on the base rule's time.
+    std::ofstream(gameDir + "/config.cfg", std::ios::app) << "battlewait, 0\n";
     ASSERT_EQ(replay("defeat.replay", slotFile), 0);
     loadGame(SAVE_SLOT);
     EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);

@@ -174,6 +174,33 @@ TEST_F(StartupTest, TheMenuWordsAndStandafterwinAreReadWithTheirLimits)
 // "raincolour, N" keeps a palette colour 1 to 255 for the rain, anything else leaves it black
 // (0); "hideemptyitems" is on only with 1. Their value fields are theirs: the keys after them
 // are read as ever.
+// "battlewait" and "battlecues" are on only with 1, each with its own value field.
+TEST_F(StartupTest, BattlewaitAndBattlecuesAreOnOnlyWithOne)
+{
+    struct Case {
+        const char* file;
+        bool waits, cues;
+    };
+    const Case cases[] = {
+        {"", false, false},
+        {"battlewait, 1\n", true, false},
+        {" BattleCues , 1\nbattlewait, 2\n", false, true},
+        {"battlewait, 1\nbattlecues, 1\nbattlewait, 0\n", false, true},
+        {"battlecues\n", false, false},
+    };
+    writeStartupFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        battleWaits = battleCues = false;
+        writeFile("config.cfg", c.file);
+        initDisplay();
+        EXPECT_EQ(battleWaits, c.waits);
+        EXPECT_EQ(battleCues, c.cues);
+        if (gameFont) TTF_CloseFont(gameFont);
+        gameFont = nullptr;
+    }
+}
+
 TEST_F(StartupTest, RaincolourAndHideemptyitemsAreReadWithTheirLimits)
 {
     struct Case {
