@@ -227,6 +227,8 @@ TEST_F(WalkthroughTest, ALostFightShowsTheDefeatSceneAndContinueGoesBackToBefore
 TEST_F(WalkthroughTest, SpaceAtOnceAfterALostFightAndANewGameBegunByMistakeBothLeaveContinueBeforeTheFight)
 {
     const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
+    // Lost, as in the defeat walkthrough, by never answering the menu: on the base rule's time.
+    std::ofstream(gameDir + "/config.cfg", std::ios::app) << "battlewait, 0\n";
     ASSERT_EQ(replay("space_after_defeat.replay", slotFile), 0);
     loadGame(SAVE_SLOT);
     EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
