@@ -32,16 +32,30 @@ tunes="$web/tunes"
 mkdir -p "$tunes"
 
 # The tunes, rendered with the soundfont the desktop game plays them with, each once: a tune is
-# rendered again only when its MIDI file changed.
+# rendered again only when its MIDI file changed. FluidSynth renders past the end of the track,
+# until the last notes have died away and two seconds more: NAME.ogg keeps that ring-out for a
+# tune played once, NAME.loop.ogg (what "musicloop" plays) ends exactly where the track ends, as
+# the tune tool measures it, so that a loop has no hole.
 soundfont=/usr/share/sounds/sf2/TimGM6mb.sf2
 for mid in "$native"/game/music/*.mid; do
   [ -e "$mid" ] || continue
   name=$(basename "$mid" .mid)
-  if [ ! -f "$tunes/$name.ogg" ] || [ "$mid" -nt "$tunes/$name.ogg" ]; then
-    fluidsynth -q -n -i -F "$tunes/$name.wav" -r 44100 -g 0.6 "$soundfont" "$mid" >/dev/null
-    oggenc -Q -q 3 -o "$tunes/$name.ogg.new" "$tunes/$name.wav"
-    rm -f "$tunes/$name.wav"
+  if [ ! -f "$tunes/$name.loop.ogg" ] || [ "$mid" -nt "$tunes/$name.loop.ogg" ]; then
+    raw="$tunes/$name.raw"
+    fluidsynth -q -n -i -T raw -O s16 -F "$raw" -r 44100 -g 0.6 "$soundfont" "$mid" >/dev/null
+    oggenc -Q -q 3 -r -R 44100 -C 2 -B 16 -o "$tunes/$name.ogg.new" "$raw"
+    source="$root/content/music/$name.tune"
+    if [ -f "$source" ]; then
+      seconds=$("$native/tools/make_tunes" "$source" "$tunes/$name.mid" | sed -n 's/.*, \([0-9.]*\) s$/\1/p')
+      rm -f "$tunes/$name.mid"
+      frames=$(awk -v s="$seconds" 'BEGIN { printf "%d", s * 44100 + 0.5 }')
+      head -c $((frames * 4)) "$raw" >"$raw.loop"
+      mv "$raw.loop" "$raw"
+    fi
+    oggenc -Q -q 3 -r -R 44100 -C 2 -B 16 -o "$tunes/$name.loop.ogg.new" "$raw"
+    rm -f "$raw"
     mv "$tunes/$name.ogg.new" "$tunes/$name.ogg"
+    mv "$tunes/$name.loop.ogg.new" "$tunes/$name.loop.ogg"
   fi
 done
 

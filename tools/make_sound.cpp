@@ -3,7 +3,8 @@
 //
 // The source, one statement a line ('#' starts a note line):
 //   volume P      loudness of the whole sound, percent of full scale (1 to 100; 50 when absent)
-//   lowpass HZ    smooths the whole sound with a gentle one-pole filter at HZ (absent: none)
+//   lowpass HZ [N]   smooths the whole sound with N one-pole filters at HZ in a row (1 to 4; 1
+//                 when absent): each one more takes the highs down further (absent: no filter)
 //   tone KEY=VALUE ...   one segment, played after the segments before it:
 //       wave=square|triangle|sine|saw|noise   (square)
 //       pitch=HZ      the pitch at the start (440); for noise, how often its value changes
@@ -56,6 +57,7 @@ struct Segment {
 struct Sound {
     int volume = 50;
     int lowpass = 0;  // 0: no filter
+    int lowpassStages = 1;
     std::vector<Segment> segments;
 };
 
@@ -113,10 +115,13 @@ Sound readSound(const std::string& path)
         if (isCommentOrBlank(l.text)) continue;
         const std::vector<std::string> words = splitWords(l.text);
         const std::string& what = words[0];
-        if (what == "volume" || what == "lowpass" || what == "rest") {
+        if (what == "lowpass") {
+            if (words.size() != 2 && words.size() != 3) failAt(path, l.number, "lowpass takes a pitch and, if wanted, a number of stages");
+            sound.lowpass = numberIn(path, l.number, what, words[1], 20, SAMPLE_RATE / 2);
+            if (words.size() == 3) sound.lowpassStages = numberIn(path, l.number, "stages", words[2], 1, 4);
+        } else if (what == "volume" || what == "rest") {
             if (words.size() != 2) failAt(path, l.number, what + " takes one number");
             if (what == "volume") sound.volume = numberIn(path, l.number, what, words[1], 1, 100);
-            if (what == "lowpass") sound.lowpass = numberIn(path, l.number, what, words[1], 20, SAMPLE_RATE / 2);
             if (what == "rest") {
                 Segment s;
                 s.rest = true;
@@ -206,12 +211,14 @@ std::vector<double> render(const Sound& sound)
     }
     if (sound.lowpass > 0) {
         // One pole: y follows x by a fixed part each sample, never past it, so it never
-        // overshoots what the wave reached.
+        // overshoots what the wave reached; stages in a row keep that.
         const double a = 1.0 - std::exp(-2.0 * PI * sound.lowpass / SAMPLE_RATE);
-        double y = 0.0;
-        for (double& x : out) {
-            y += a * (x - y);
-            x = y;
+        for (int stage = 0; stage < sound.lowpassStages; ++stage) {
+            double y = 0.0;
+            for (double& x : out) {
+                y += a * (x - y);
+                x = y;
+            }
         }
     }
     return out;

@@ -17,7 +17,8 @@
 //     ( ... )x4              the notes in the brackets played 4 times (brackets may nest)
 //     |                      a bar line: the tool checks that it falls between two bars
 //   A note without ":LEN" keeps the length of the note before it (a quarter at the start).
-//   Every track must end at the same time as the others.
+//   Every track must end at the same time as the others, and the tune ends where its last note
+//   ends: rests after it in every track are refused, since a tune that loops would go silent there.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -176,6 +177,7 @@ struct TrackCursor {
     long tick = 0;
     long length = TICKS_PER_QUARTER;
     int velocity = 80;
+    long lastNoteEnd = 0;  // where the track's last note ends as written (its gate aside)
 };
 
 void addNote(std::vector<NoteEvent>& events, const Track& track, int key, long start, long ticks,
@@ -232,6 +234,7 @@ void playTokens(const Track& track, size_t from, size_t to, TrackCursor& cursor,
             std::stringstream chord(pitches);
             for (std::string p; std::getline(chord, p, '+');)
                 addNote(events, track, parsePitch(p, line), cursor.tick, cursor.length, cursor.velocity);
+            cursor.lastNoteEnd = cursor.tick + cursor.length;
         }
         cursor.tick += cursor.length;
     }
@@ -270,7 +273,8 @@ void putChunk(std::vector<uint8_t>& file, const char* id, const std::vector<uint
     file.insert(file.end(), body.begin(), body.end());
 }
 
-std::vector<uint8_t> trackChunk(const Tune& tune, const Track& track, long& endTick)
+// The track's events; endTick is where it ends and lastNoteEnd where its last note ends.
+std::vector<uint8_t> trackChunk(const Tune& tune, const Track& track, long& endTick, long& lastNoteEnd)
 {
     std::vector<NoteEvent> events;
     uint8_t ch = static_cast<uint8_t>(track.channel);
@@ -282,6 +286,7 @@ std::vector<uint8_t> trackChunk(const Tune& tune, const Track& track, long& endT
     cursor.velocity = track.velocity;
     playTokens(track, 0, track.tokens.size(), cursor, events);
     endTick = cursor.tick;
+    lastNoteEnd = cursor.lastNoteEnd;
 
     std::stable_sort(events.begin(), events.end(), [](const NoteEvent& a, const NoteEvent& b) {
         return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
@@ -302,14 +307,25 @@ std::vector<uint8_t> trackChunk(const Tune& tune, const Track& track, long& endT
 std::vector<uint8_t> writeMidi(const Tune& tune)
 {
     std::vector<std::vector<uint8_t>> chunks;
-    long longest = 0;
+    long longest = 0, lastSound = 0;
+    int lastLine = 0;
     for (const Track& track : tune.tracks) {
-        long end = 0;
-        chunks.push_back(trackChunk(tune, track, end));
+        long end = 0, noteEnd = 0;
+        chunks.push_back(trackChunk(tune, track, end, noteEnd));
+        if (!track.tokenLines.empty()) lastLine = std::max(lastLine, track.tokenLines.back());
         if (longest != 0 && end != longest)
             fail(track.tokenLines.empty() ? 0 : track.tokenLines.back(),
                  "track " + track.name + " is not as long as the tracks before it");
         longest = std::max(longest, end);
+        lastSound = std::max(lastSound, noteEnd);
+    }
+    // The end of the track is where a looped tune starts again (platform/midi_player): rests
+    // after the last note would be a hole in every loop.
+    if (lastSound < longest) {
+        char silence[32];
+        std::snprintf(silence, sizeof silence, "%.1f", (longest - lastSound) * 60.0 / TICKS_PER_QUARTER / tune.tempo);
+        fail(lastLine, std::string("the tune ends in ") + silence +
+                           " s of rests after its last note: a looped tune would go silent there; end it on its last note");
     }
 
     std::vector<uint8_t> conductor;
@@ -333,7 +349,7 @@ std::vector<uint8_t> writeMidi(const Tune& tune)
     for (const auto& chunk : chunks) putChunk(file, "MTrk", chunk);
 
     double seconds = static_cast<double>(longest) / TICKS_PER_QUARTER * 60.0 / tune.tempo;
-    std::printf("%s: %zu tracks, %.1f s\n", sourceName.c_str(), tune.tracks.size(), seconds);
+    std::printf("%s: %zu tracks, %.3f s\n", sourceName.c_str(), tune.tracks.size(), seconds);
     return file;
 }
 

@@ -14,6 +14,7 @@ struct SDL_Surface;
 union SDL_Event;
 struct _TTF_Font;
 struct _Mix_Music;
+struct LoopedTune;
 struct Mix_Chunk;
 
 // ---- Fixed values -------------------------------------------------------------------------
@@ -524,6 +525,9 @@ struct PlatformState {
     _Mix_Music* openTune;        // the tune open under openTuneAlias; null when none
     std::string openTuneAlias;
     int32_t openTuneLoops;       // how the open tune was played: 0 once, -1 over and over
+    // A MIDI tune looped by the game's own sequencer (platform/midi_player), in openTune's stead;
+    // null when none.
+    LoopedTune* loopedTune;
     // Sound effects: every sound file played so far, loaded once and kept by its name until the
     // device closes (a name whose file is missing is kept with a null chunk), with the number of
     // times it started playing. eventSounds: the sound name of each engine event, from

@@ -13,9 +13,13 @@ bool midiOpenDevice();
 bool midiCloseDevice();
 
 // Opens the tune file (a game path) under the alias and plays it once, or over and over when
-// loops is -1 (SDL_mixer's loop count). Fails, without touching what plays now, when the device
+// loops is -1 (SDL_mixer's loop count): a MIDI tune then comes back to its start at its end of
+// track, without waiting for its last notes to die away. Fails, without touching what plays now, when the device
 // is not open, the alias already names a tune, or the file is missing or not a tune.
 bool midiOpenAndPlay(const std::string& path, const std::string& alias, int loops = 0);
 
 // Stops the tune open under the alias and frees it. Fails without effect when none is open.
 bool midiStopAndClose(const std::string& alias);
+
+// True while a tune plays: one played once until it ends, one that loops until it is stopped.
+bool midiPlaying();

@@ -117,6 +117,28 @@ TEST(ContentSounds, EveryShippedSoundIsAQuietShortWaveThatNeverClipsAndEndsInSil
     for (const auto& n : named) EXPECT_TRUE(names.count(n.name)) << n.name << ": " << n.playedBy << " plays it";
 }
 
+// The sounds of a fight play over the fight's music many times a minute: they stay soft (at most
+// about -10 dBFS, where the fight tunes peak near -8, so that the two together stay under full
+// scale) and carry little of the highs: a wave's steps from one sample to the next hold at most
+// an eighth of its energy, as a sine of about 1.2 kHz does (white noise's steps hold twice its
+// energy).
+TEST(ContentSounds, TheFightsSoundsAreSoftAndFilteredSoThatTheySitWithTheMusic)
+{
+    for (const char* name : {"hit", "miss", "defeated", "fire", "arrow", "thorns", "roar"}) {
+        SCOPED_TRACE(name);
+        const Wave w = readWave(readWhole(gameDir + "/sounds/" + name + ".wav"));
+        ASSERT_TRUE(w.valid) << w.problem;
+        EXPECT_LE(peakOf(w.samples), 10000);
+        double energy = 0, steps = 0;
+        for (size_t i = 0; i < w.samples.size(); ++i) {
+            energy += static_cast<double>(w.samples[i]) * w.samples[i];
+            if (i > 0) steps += std::pow(static_cast<double>(w.samples[i]) - w.samples[i - 1], 2);
+        }
+        ASSERT_GT(energy, 0);
+        EXPECT_LE(steps / energy, 1.0 / 8) << "harsh: the highs carry too much of the sound";
+    }
+}
+
 TEST(ContentSounds, ShippedSoundsTxtGivesEveryEventItsSound)
 {
     const std::string text = readWhole(gameDir + "/sounds.txt");
@@ -189,6 +211,26 @@ TEST_F(SoundTool, FullVolumeNoiseWithAttackAndReleaseNeverClips)
     EXPECT_EQ(wave.samples.front(), 0) << "the attack starts from silence";
 }
 
+// Filters in a row take a high tone down further than one, and never past what the wave reached.
+TEST_F(SoundTool, MoreLowpassStagesTakeTheHighsDownFurther)
+{
+    int previous = 32767;
+    for (const char* stages : {"", " 2", " 4"}) {
+        SCOPED_TRACE(stages);
+        ASSERT_EQ(make(std::string("volume 100\nlowpass 500") + stages +
+                       "\ntone wave=sine pitch=4000 length=200 attack=0 release=0\n"),
+                  0)
+            << errors;
+        ASSERT_TRUE(wave.valid) << wave.problem;
+        // After the first 100 ms, once the filters have settled on the tone.
+        const int peak = peakOf(std::vector<int16_t>(wave.samples.begin() + SAMPLE_RATE / 10, wave.samples.end()));
+        EXPECT_LT(peak, previous);
+        EXPECT_GT(peak, 0);
+        previous = peak;
+    }
+    EXPECT_LT(previous, 32000 / 1000) << "four stages at 500 Hz leave a 4 kHz sine under a thousandth";
+}
+
 TEST_F(SoundTool, ABadSourceStopsWithItsFileAndLine)
 {
     struct Case {
@@ -204,6 +246,9 @@ TEST_F(SoundTool, ABadSourceStopsWithItsFileAndLine)
         {"tone length=1e3\n", "test.sound:1: length \"1e3\" is not a whole number"},
         {"beep 3\n", "test.sound:1: unknown statement \"beep\""},
         {"rest\n", "test.sound:1: rest takes one number"},
+        {"lowpass\ntone\n", "test.sound:1: lowpass takes a pitch and, if wanted, a number of stages"},
+        {"lowpass 800 5\ntone\n", "test.sound:1: stages 5 is outside 1 to 4"},
+        {"lowpass 800 2 2\ntone\n", "test.sound:1: lowpass takes a pitch"},
         {"# nothing\n", "test.sound: has no tone and no rest"},
         {"rest 15000\nrest 6000\n", "test.sound:2: the sound is longer than 20000 ms"},
     };

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/state.hpp"
+#include "platform/midi_player.hpp"
 #include "sound/music.hpp"
 #include "support/game_fixture.hpp"
 
@@ -26,6 +27,23 @@ const unsigned char SHORT_TUNE[] = {
     0x00, 0x90, 0x3C, 0x64,        // middle C on
     0x83, 0x60, 0x80, 0x3C, 0x00,  // off after a beat (480 ticks at 120 per minute)
     0x00, 0xFF, 0x2F, 0x00,
+};
+
+// A knock of a woodblock on each beat at 120 a minute, four beats, the track ending as the
+// last beat does: two seconds a pass.
+const unsigned char KNOCKS_TUNE[] = {
+    'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,
+    'M', 'T', 'r', 'k', 0, 0, 0, 43,
+    0x00, 0xC0, 0x73,        // woodblock
+    0x00, 0x90, 0x48, 0x64,  // a knock, off after a sixteenth (120 ticks), the beat's rest after it
+    0x78, 0x80, 0x48, 0x00,
+    0x82, 0x68, 0x90, 0x48, 0x64,
+    0x78, 0x80, 0x48, 0x00,
+    0x82, 0x68, 0x90, 0x48, 0x64,
+    0x78, 0x80, 0x48, 0x00,
+    0x82, 0x68, 0x90, 0x48, 0x64,
+    0x78, 0x80, 0x48, 0x00,
+    0x82, 0x68, 0xFF, 0x2F, 0x00,  // the end of the track, at the fourth beat's end
 };
 
 class MusicTest : public GameTest {
@@ -46,6 +64,8 @@ class MusicTest : public GameTest {
         }
         std::ofstream(gameDir + "/music/short.mid", std::ios::binary)
             .write(reinterpret_cast<const char*>(SHORT_TUNE), sizeof SHORT_TUNE);
+        std::ofstream(gameDir + "/music/knocks.mid", std::ios::binary)
+            .write(reinterpret_cast<const char*>(KNOCKS_TUNE), sizeof KNOCKS_TUNE);
     }
 
     void TearDown() override
@@ -153,15 +173,60 @@ TEST_F(MusicTest, ALoopedTuneKeepsPlayingPastItsEndUntilTheNextTune)
     // Four seconds of 44100 stereo 16-bit frames: eight passes of the tune.
     constexpr size_t FOUR_SECONDS = 4 * 44100 * 4;
     ASSERT_TRUE(waitForDiskSize(FOUR_SECONDS)) << "the device stopped writing";
-    EXPECT_EQ(Mix_PlayingMusic(), 1) << "the looped tune ended";
+    EXPECT_TRUE(midiPlaying()) << "the looped tune ended";
     EXPECT_TRUE(waitForSound(FOUR_SECONDS)) << "the tune went silent after its first passes";
 
     EXPECT_EQ(stopMusic(), -1);
-    EXPECT_EQ(Mix_PlayingMusic(), 0);
+    EXPECT_FALSE(midiPlaying());
     ASSERT_EQ(playMusic(".\\music\\short.mid"), -1);
     EXPECT_EQ(platform.openTuneLoops, 0) << "music plays once, whatever played before it";
     for (int waited = 0; waited < 20000 && Mix_PlayingMusic(); waited += 10) SDL_Delay(10);
     EXPECT_EQ(Mix_PlayingMusic(), 0) << "the tune of music was restarted";
+}
+
+// The knocks looped: every knock comes half a second after the one before, also from the last
+// knock of one pass to the first of the next (the synthesizer's own player would wait for the
+// last knock to die away and two seconds more before it starts again).
+TEST_F(MusicTest, ALoopedTuneStartsAgainAtItsEndOfTrackWithoutAHole)
+{
+    if (!std::filesystem::is_regular_file("/usr/share/sounds/sf2/TimGM6mb.sf2"))
+        GTEST_SKIP() << "the game's soundfont is not installed";
+    useDiskAudio();
+    ASSERT_EQ(openMusicDevice(), -1);
+    ASSERT_EQ(loopMusic(".\\music\\knocks.mid"), -1);
+    ASSERT_TRUE(waitForSound(0));
+    constexpr size_t FRAME_BYTES = 4;
+    constexpr size_t RATE = 44100;
+    const size_t first = diskBytes().size();
+    // Four passes of the tune after the first sound: sixteen knocks.
+    ASSERT_TRUE(waitForDiskSize(first + 8 * RATE * FRAME_BYTES)) << "the device stopped writing";
+    EXPECT_EQ(stopMusic(), -1);
+    const std::string bytes = diskBytes();
+
+    std::vector<int> left;
+    for (size_t at = 0; at + FRAME_BYTES <= bytes.size(); at += FRAME_BYTES)
+        left.push_back(static_cast<int16_t>(static_cast<unsigned char>(bytes[at]) | static_cast<unsigned char>(bytes[at + 1]) << 8));
+    int peak = 0;
+    for (int v : left) peak = std::max(peak, std::abs(v));
+    ASSERT_GT(peak, 1000) << "the knocks are not heard";
+    // A knock starts where the wave passes a quarter of the loudest after a tenth of a second
+    // below it.
+    std::vector<size_t> knocks;
+    size_t lastLoud = 0;
+    bool quiet = true;
+    for (size_t i = 0; i < left.size(); ++i) {
+        if (std::abs(left[i]) < peak / 4) {
+            quiet = quiet || i - lastLoud > RATE / 10;
+            continue;
+        }
+        if (quiet) knocks.push_back(i);
+        quiet = false;
+        lastLoud = i;
+    }
+    ASSERT_GE(knocks.size(), 12u) << "fewer knocks than three passes hold";
+    for (size_t k = 1; k + 1 < knocks.size(); ++k)
+        EXPECT_NEAR(static_cast<double>(knocks[k] - knocks[k - 1]), RATE / 2.0, RATE / 100.0)
+            << "knock " << k << " comes " << (knocks[k] - knocks[k - 1]) * 1000.0 / RATE << " ms after the one before";
 }
 
 TEST_F(MusicTest, TheAliasNamesOneTuneAtATime)
