@@ -139,6 +139,10 @@ void initDisplay()
             (key == "waitrelease" ? spaceWaitsForRelease : key == "continue" ? continueListed : emptyItemsHidden) = on;
             continue;
         }
+        if (key == "quickkeys") {
+            quickPressesKept = roundToInt(parseNumber(normalisedField(config))) == 1;
+            continue;
+        }
         // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.
         if (key == "raincolour") {
             const int32_t colour = roundToInt(parseNumber(normalisedField(config)));
