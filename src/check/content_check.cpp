@@ -91,7 +91,8 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
                            "\"raincolour\" is " + quoted(setting) + ", not a palette colour 1 to 255: the rain stays black");
             continue;
         }
-        if (name == "waitrelease" || name == "continue" || name == "hideemptyitems" || name == "quickkeys") {
+        if (name == "waitrelease" || name == "continue" || name == "hideemptyitems" || name == "quickkeys" ||
+            name == "dialoguecamera") {
             // Words a game opts into: 1 turns each on, any other value leaves it off.
             if (!nextField(file, value)) {
                 addWarning(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it: it stays off");

@@ -318,6 +318,9 @@ struct GameState {
     Table<long long, 0, 1024> keyDownFrame;
     Table<uint8_t, 0, 1024> keyReleaseWaiting;
     int32_t keyReleasesWaiting;
+    // "dialoguecamera, 1": while a paragraph's box is shown the camera is raised so that the hero
+    // stands above the box.
+    bool dialogueCameraRaised;
     // `afterload ENTRY`: the entry run after every successful load (0: none), and the one a load
     // has left waiting for the walking view's next pass (0: none).
     int32_t afterLoadEntry;
@@ -432,6 +435,7 @@ inline auto& quickPressesKept = gameState.quickPressesKept;
 inline auto& keyDownFrame = gameState.keyDownFrame;
 inline auto& keyReleaseWaiting = gameState.keyReleaseWaiting;
 inline auto& keyReleasesWaiting = gameState.keyReleasesWaiting;
+inline auto& dialogueCameraRaised = gameState.dialogueCameraRaised;
 inline auto& afterLoadEntry = gameState.afterLoadEntry;
 inline auto& afterLoadPending = gameState.afterLoadPending;
 inline auto& continueListed = gameState.continueListed;

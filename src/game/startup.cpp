@@ -139,8 +139,9 @@ void initDisplay()
             (key == "waitrelease" ? spaceWaitsForRelease : key == "continue" ? continueListed : emptyItemsHidden) = on;
             continue;
         }
-        if (key == "quickkeys") {
-            quickPressesKept = roundToInt(parseNumber(normalisedField(config))) == 1;
+        if (key == "quickkeys" || key == "dialoguecamera") {
+            const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
+            (key == "quickkeys" ? quickPressesKept : dialogueCameraRaised) = on;
             continue;
         }
         // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.

@@ -26,6 +26,8 @@ constexpr const char* MUSIC_FOLDER = ".\\music\\";
 constexpr int32_t PARAGRAPH_TEXT_START = 11;
 // New lines shown before the box waits again; the last of them carries the " ->" mark.
 constexpr int32_t LINES_PER_PAGE = 5;
+// Pixels left between the hero's feet and the box when the camera rises for it.
+constexpr int32_t BOX_GAP = 4;
 
 void waitOver(const std::string (&lines)[5])
 {
@@ -59,6 +61,9 @@ void commandParagraph(const std::string& line, Execution& execution)
     std::string text = midText(line, PARAGRAPH_TEXT_START, -1);
     std::replace(text.begin(), text.end(), '^', ',');
 
+    // With "dialoguecamera, 1" the hero is never hidden under the box: the camera rises for the
+    // paragraph and comes back after its last page.
+    const int32_t camera = dialogueCameraRaised ? raiseCameraAbove(PLAYER_ROW, dialogueBoxTop() - BOX_GAP) : PvPVarY;
     updateVisibleRange();
     for (std::string& l : lines) l = takeLine(text, DIALOGUE_WIDTH);
     showParagraph(lines[0] + " " + lines[1] + " " + lines[2] + " " + lines[3] + " " + lines[4]);
@@ -78,6 +83,10 @@ void commandParagraph(const std::string& line, Execution& execution)
         }
     }
     if (newLines > 0) waitOver(lines);
+    if (dialogueCameraRaised) {
+        PvPVarY = camera;
+        updateVisibleRange();
+    }
 }
 
 void commandTxtsleep(const std::string&, Execution& execution)

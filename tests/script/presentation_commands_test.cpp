@@ -3,8 +3,10 @@
 #include <SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
 #include "platform/clock.hpp"
+#include "render/text.hpp"
 #include "script/executor.hpp"
 #include "script/presentation_commands.hpp"
 #include "script/script_fixture.hpp"
@@ -133,6 +135,50 @@ TEST_F(DialogueTest, ParagraphThroughTheExecutorDrawsItsTextAndWaitsForSpace)
     EXPECT_TRUE(boxCharacterDrawn(0, 7));
     EXPECT_TRUE(boxCharacterDrawn(0, 8));
     EXPECT_FALSE(boxCharacterDrawn(1, 1));
+}
+
+// The hero low on the screen: with "dialoguecamera, 1" the camera rises while the box is shown so
+// that his feet stand above the box, past the map's limit if need be (the rows beyond it blank),
+// and comes back after the last page; by the base rule it never moves and the box covers him.
+TEST_F(DialogueTest, DialogueCameraKeepsTheHeroAboveTheBoxAndComesBack)
+{
+    static std::vector<int32_t> cameras;
+    static FrameObserver fixtureObserver;
+    fixtureObserver = platform.frameObserver;
+    platform.frameObserver = [](long long frame) {
+        cameras.push_back(PvPVarY);
+        fixtureObserver(frame);
+    };
+    for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
+    for (bool raised : {false, true}) {
+        SCOPED_TRACE(raised ? "dialoguecamera" : "base");
+        dialogueCameraRaised = raised;
+        objects[PLAYER_ROW].cellY = 11;
+        objects[PLAYER_ROW].offsetY = 0;  // feet on the screen's bottom row; the box starts at 320
+        PvPVarY = 0;
+        maxpy = 0;  // the camera may go no lower by the map's limits
+        cameras.clear();
+        clearScreen(0x00FF00);  // no sheets: the map draws nothing over this
+        Execution execution;
+        commandParagraph("paragraph " + linesOfText(7), execution);
+        ASSERT_GT(cameras.size(), 10u);
+        const int32_t shown = cameras.back();
+        const long long feet = 11 * CELL_SIZE + shown + CELL_SIZE;
+        if (raised) {
+            EXPECT_LE(feet, dialogueBoxTop());
+            EXPECT_GE(feet, dialogueBoxTop() - 8);
+            for (int32_t camera : cameras) EXPECT_EQ(camera, shown);  // still for every page
+            // Rows past the map's limit (from 316 here, just above the panel) are blanked; those
+            // above them are the map's.
+            EXPECT_NE(screenPixel(320, 318), 0x00FF00u);
+            EXPECT_EQ(screenPixel(320, 300), 0x00FF00u);
+        } else {
+            EXPECT_EQ(shown, 0);
+            EXPECT_EQ(screenPixel(320, 318), 0x00FF00u);
+        }
+        EXPECT_EQ(PvPVarY, 0);
+    }
+    platform.frameObserver = fixtureObserver;
 }
 
 TEST_F(DialogueTest, TxtsleepShowsTheOuterEntrysOwnLines)
