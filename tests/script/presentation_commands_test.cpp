@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input.hpp"
 #include "platform/clock.hpp"
 #include "render/text.hpp"
 #include "script/executor.hpp"
@@ -280,6 +281,54 @@ TEST_F(ScriptTest, PauseWaitsItsSecondsWithoutFramesOrEvents)
     EXPECT_EQ(platformTicks(), again);
     runLines("pause  1.6");
     EXPECT_GE(platformTicks() - again, 2000u);
+}
+
+// `pause N key`: a key pressed during the wait ends it, and is taken (with "waitrelease, 1" it does
+// not act again until it goes up); plain `pause` and a wait with no key run their whole time.
+TEST_F(ScriptTest, PauseWithKeyEndsWhenAKeyIsPressedAndTakesIt)
+{
+    struct Case {
+        const char* line;
+        bool pressed;
+        uint32_t least, most;  // the wait, in milliseconds
+    };
+    const Case cases[] = {
+        {"pause 3 key", false, 3000, 3100},
+        {"pause 3 key", true, 1000, 1100},
+        {"pause 3 KEY", true, 1000, 1100},
+        {"pause 3", true, 3000, 3100},
+        {"pause 3 keys", true, 3000, 3100},
+    };
+    static uint32_t pressAt;
+    static bool pushed;
+    openScreen();
+    spaceWaitsForRelease = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        pushKey(KEY_SPACE, false);
+        pollInput(KEY_SPACE);
+        lastKeyPressed = 0;
+        keyPressUsed[KEY_SPACE] = 0;
+        const uint32_t start = platformTicks();
+        pressAt = c.pressed ? start + 1000 : 0;
+        pushed = false;
+        platform.delayObserver = [](uint32_t) {
+            if (pressAt != 0 && !pushed && platformTicks() >= pressAt) {
+                SDL_Event event{};
+                event.type = SDL_KEYDOWN;
+                event.key.keysym.sym = static_cast<SDLKey>(KEY_SPACE);
+                SDL_PushEvent(&event);
+                pushed = true;
+            }
+        };
+        runLines(c.line);
+        platform.delayObserver = nullptr;
+        EXPECT_GE(platformTicks() - start, c.least);
+        EXPECT_LT(platformTicks() - start, c.most);
+        if (c.least == 1000) {
+            EXPECT_FALSE(pressMayAct(KEY_SPACE));  // taken by the pause
+        }
+    }
 }
 
 // A tune the mixer opens without its MIDI synthesiser: ten seconds of silent 8-bit mono WAV, long
