@@ -37,6 +37,17 @@ constexpr int FONT_NUMBERS = (90 - 32 + 1) * 6;
 constexpr int32_t DEFAULT_SCREEN_WIDTH = 640;
 constexpr int32_t DEFAULT_SCREEN_HEIGHT = 480;
 
+// The "config.cfg" words a game opts into with 1; any other value leaves them off.
+const char* const SWITCH_WORDS[] = {"waitrelease", "continue",  "hideemptyitems", "continuefirst", "savesalike",
+                                    "exitanswers", "battlewait", "battlecues",     "quickkeys",     "dialoguecamera"};
+
+bool isSwitchWord(const std::string& name)
+{
+    for (const char* word : SWITCH_WORDS)
+        if (name == word) return true;
+    return false;
+}
+
 // Reports the configuration's problems and gives the screen's size in width and height: 0 for
 // both when the game leaves the size to SDL or cannot open the screen it asks for.
 void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenHeight)
@@ -110,8 +121,7 @@ void checkConfig(CheckFindings& findings, int32_t& screenWidth, int32_t& screenH
                                                              : std::string("knocked-out members stay down")));
             continue;
         }
-        if (name == "waitrelease" || name == "continue" || name == "hideemptyitems" || name == "continuefirst" ||
-            name == "savesalike" || name == "exitanswers" || name == "battlewait" || name == "battlecues") {
+        if (isSwitchWord(name)) {
             // Words a game opts into: 1 turns each on, any other value leaves it off.
             if (!nextField(file, value)) {
                 addWarning(findings, CONFIG_FILE, key.line, quoted(name) + " has no value after it: it stays off");

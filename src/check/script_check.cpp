@@ -293,6 +293,11 @@ void checkCommandArguments(LineContext& c, const std::string& command)
         checkTune(c);
     } else if (command == "sound") {
         checkSoundFile(c.findings, SCRIPT_FILE, c.line.line, trimLeft(trimRight(restOfLine(text))), "this line");
+    } else if (command == "pause") {
+        // `pause N key`: a key ends the wait early. Any other third word is read as nothing.
+        const std::string word = toLowerAscii(wordOf(text, 3));
+        if (wordCount(text) >= 3 && word != "key")
+            lineWarning(c, "pause's third word " + quoted(word) + " is not key: the wait is the whole time");
     } else if (command == "afterload") {
         // 0 (or no number) runs nothing after a load.
         const int32_t entry = numberWord(text, 2);

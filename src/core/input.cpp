@@ -85,21 +85,66 @@ void markPressFresh(int code)
     if (keyPressUsed.contains(code)) keyPressUsed[code] = 0;
 }
 
+// With "quickkeys, 1" a key is seen held through the whole frame after the one it went down in:
+// the screens read keys once a frame or once a pass, and a press shorter than a frame (a quick tap)
+// would otherwise go down and up between two reads and never be seen.
+constexpr long long QUICK_PRESS_FRAMES = 2;
+
+bool releaseMustWait(int code)
+{
+    return quickPressesKept && keyState.contains(code) && keyState[code] != 0 &&
+           platform.framesPresented < keyDownFrame[code] + QUICK_PRESS_FRAMES;
+}
+
+void releaseKey(int code)
+{
+    setHeld(code, false);
+    markPressFresh(code);
+}
+
+// The releases held back by "quickkeys, 1" whose frame is over, before any newer event.
+void applyWaitingReleases()
+{
+    if (keyReleasesWaiting <= 0) return;
+    for (int code = 0; code <= keyReleaseWaiting.last; ++code) {
+        if (keyReleaseWaiting[code] == 0 || platform.framesPresented < keyDownFrame[code] + QUICK_PRESS_FRAMES)
+            continue;
+        keyReleaseWaiting[code] = 0;
+        --keyReleasesWaiting;
+        releaseKey(code);
+    }
+}
+
+void pressKey(int code)
+{
+    setHeld(code, true);
+    keepPress(code);
+    markPressFresh(code);
+    if (!quickPressesKept || !keyDownFrame.contains(code)) return;
+    keyDownFrame[code] = platform.framesPresented;
+    // Pressed again before its release was seen: the key is simply held again.
+    if (keyReleaseWaiting[code] != 0) {
+        keyReleaseWaiting[code] = 0;
+        --keyReleasesWaiting;
+    }
+}
+
 void drainEvents()
 {
+    applyWaitingReleases();
     SDL_Event event;
     while (nextEvent(event)) {
         if (takePlayerKey(event)) continue;
         if (platform.inputObserver) platform.inputObserver(event);
         switch (event.type) {
-        case SDL_KEYDOWN:
-            setHeld(event.key.keysym.sym, true);
-            keepPress(event.key.keysym.sym);
-            markPressFresh(event.key.keysym.sym);
-            break;
+        case SDL_KEYDOWN: pressKey(event.key.keysym.sym); break;
         case SDL_KEYUP:
-            setHeld(event.key.keysym.sym, false);
-            markPressFresh(event.key.keysym.sym);
+            if (releaseMustWait(event.key.keysym.sym)) {
+                if (keyReleaseWaiting[event.key.keysym.sym] == 0) ++keyReleasesWaiting;
+                keyReleaseWaiting[event.key.keysym.sym] = 1;
+                break;
+            }
+            releaseKey(event.key.keysym.sym);
             break;
         case SDL_MOUSEBUTTONDOWN:
             setHeld(MOUSE_BUTTON_BASE + event.button.button, true);

@@ -312,6 +312,16 @@ struct GameState {
     bool spaceWaitsForRelease;
     // Per key code: 1 while the press now held has acted; cleared when the key goes up or down.
     Table<uint8_t, 0, 1024> keyPressUsed;
+    // "quickkeys, 1": a key that goes up in the frame after the one it went down in, or sooner,
+    // is still seen held until that frame is over. Per key code: the frame of its last going down,
+    // and 1 while its release waits; keyReleasesWaiting counts the codes waiting.
+    bool quickPressesKept;
+    Table<long long, 0, 1024> keyDownFrame;
+    Table<uint8_t, 0, 1024> keyReleaseWaiting;
+    int32_t keyReleasesWaiting;
+    // "dialoguecamera, 1": while a paragraph's box is shown the camera is raised so that the hero
+    // stands above the box.
+    bool dialogueCameraRaised;
     // `afterload ENTRY`: the entry run after every successful load (0: none), and the one a load
     // has left waiting for the walking view's next pass (0: none).
     int32_t afterLoadEntry;
@@ -442,6 +452,11 @@ inline auto& hiddenFigureSprite = gameState.hiddenFigureSprite;
 inline auto& enemyWorth = gameState.enemyWorth;
 inline auto& spaceWaitsForRelease = gameState.spaceWaitsForRelease;
 inline auto& keyPressUsed = gameState.keyPressUsed;
+inline auto& quickPressesKept = gameState.quickPressesKept;
+inline auto& keyDownFrame = gameState.keyDownFrame;
+inline auto& keyReleaseWaiting = gameState.keyReleaseWaiting;
+inline auto& keyReleasesWaiting = gameState.keyReleasesWaiting;
+inline auto& dialogueCameraRaised = gameState.dialogueCameraRaised;
 inline auto& afterLoadEntry = gameState.afterLoadEntry;
 inline auto& afterLoadPending = gameState.afterLoadPending;
 inline auto& continueListed = gameState.continueListed;

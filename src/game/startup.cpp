@@ -157,6 +157,11 @@ void initDisplay()
             (key == "battlewait" ? battleWaits : battleCues) = roundToInt(parseNumber(normalisedField(config))) == 1;
             continue;
         }
+        if (key == "quickkeys" || key == "dialoguecamera") {
+            const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
+            (key == "quickkeys" ? quickPressesKept : dialogueCameraRaised) = on;
+            continue;
+        }
         // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.
         if (key == "raincolour") {
             const int32_t colour = roundToInt(parseNumber(normalisedField(config)));

@@ -86,6 +86,17 @@ void focusCamera(int32_t object)
     lastFocusedObject = object;
 }
 
+int32_t raiseCameraAbove(int32_t object, int32_t bottom)
+{
+    const int32_t before = PvPVarY;
+    if (!objects.contains(object)) return before;
+    const WorldObject& o = objects[object];
+    if (!cellPixel.contains(o.cellY)) return before;
+    const long long feet = static_cast<long long>(cellPixel[o.cellY]) + o.offsetY + PvPVarY + CELL_SIZE;
+    if (feet > bottom) PvPVarY = toInt32(PvPVarY - (feet - bottom));
+    return before;
+}
+
 void buildDrawList()
 {
     int n = 4;

@@ -36,12 +36,35 @@ struct BoxRow {
 
 // One pass of a dialogue box: the previous pass's drawing is presented first, then the world,
 // the weather, the panel and the rows are drawn for the next one.
+// A camera raised for the box ("dialoguecamera, 1") may show rows below the map's limit, which
+// belong to no place: they are drawn in the background colour, as beyond the edge of the world.
+void blankBelowCameraLimit()
+{
+    if (!dialogueCameraRaised || PvPVarY >= maxpy) return;
+    int32_t w = 0, h = 0;
+    getScreenSize(w, h);
+    const int32_t top = static_cast<int32_t>(std::max(0LL, (static_cast<long long>(h) + PvPVarY - maxpy) / 2));
+    PixelCanvas canvas{};
+    if (!openCanvas(canvas)) {
+        for (int32_t y = top; y < h / 2; ++y)
+            for (int32_t x = 0; x < w / 2; ++x) plotPixel(x, y, BACKGROUND_COLOUR);
+        return;
+    }
+    uint32_t value = 0;
+    if (canvasColour(canvas, BACKGROUND_COLOUR, value)) {
+        for (int32_t y = top; y < h / 2; ++y)
+            for (int32_t x = 0; x < w / 2; ++x) putBlock(canvas, x, y, value);
+    }
+    closeCanvas(canvas);
+}
+
 void drawBoxFrame(std::initializer_list<BoxRow> rows)
 {
     presentFrame();
     drawMap();
     drawObjects();
     applyWeather();
+    blankBelowCameraLimit();
     drawDialoguePanel();
     for (const BoxRow& r : rows) {
         std::string text = r.text;
@@ -138,6 +161,13 @@ void drawDialoguePanel()
     int32_t w = 0, h = 0;
     getScreenSize(w, h);
     drawTranslucentPanel(1, roundToInt(w / 2.0), roundToInt(h / 4.0 + 40), roundToInt(h / 2.0));
+}
+
+int32_t dialogueBoxTop()
+{
+    int32_t w = 0, h = 0;
+    getScreenSize(w, h);
+    return 2 * roundToInt(h / 4.0 + 40);
 }
 
 void redrawWithPanel()

@@ -12,6 +12,8 @@ void drawTextLine(int32_t row, std::string& text, int32_t& colour);
 // Removes the first line (at most width characters, ending with a space) from text.
 std::string takeLine(std::string& text, int32_t width);
 void drawDialoguePanel();
+// The screen row of the dialogue box's top edge (the panel is drawn at half scale).
+int32_t dialogueBoxTop();
 void redrawWithPanel();
 void showParagraph(std::string text);
 void scrollInLine(std::string line1, std::string line2, std::string line3, std::string line4, std::string line5);

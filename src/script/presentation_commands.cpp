@@ -7,6 +7,7 @@
 
 #include "core/diagnostics.hpp"
 #include "core/frame.hpp"
+#include "core/input.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "platform/clock.hpp"
@@ -26,10 +27,29 @@ constexpr const char* MUSIC_FOLDER = ".\\music\\";
 constexpr int32_t PARAGRAPH_TEXT_START = 11;
 // New lines shown before the box waits again; the last of them carries the " ->" mark.
 constexpr int32_t LINES_PER_PAGE = 5;
+// Pixels left between the hero's feet and the box when the camera rises for it.
+constexpr int32_t BOX_GAP = 4;
 
 void waitOver(const std::string (&lines)[5])
 {
     waitForSpace(lines[0], lines[1], lines[2], lines[3], lines[4]);
+}
+
+// `pause N key`: the wait of `pause`, which a key pressed during it ends. The key is taken: with
+// "waitrelease, 1" it must go up before it acts on the screen that follows, and without it the
+// key repeat holds it back for half a second, as after any screen that read it.
+constexpr uint32_t KEY_LOOK_MS = 10;
+
+void waitOrKey(double until)
+{
+    while (secondsNow() < until) {
+        const int32_t key = readKeyPress();
+        if (key != 0) {
+            pressMayAct(key);
+            return;
+        }
+        platformDelay(KEY_LOOK_MS);
+    }
 }
 
 }  // namespace
@@ -59,6 +79,9 @@ void commandParagraph(const std::string& line, Execution& execution)
     std::string text = midText(line, PARAGRAPH_TEXT_START, -1);
     std::replace(text.begin(), text.end(), '^', ',');
 
+    // With "dialoguecamera, 1" the hero is never hidden under the box: the camera rises for the
+    // paragraph and comes back after its last page.
+    const int32_t camera = dialogueCameraRaised ? raiseCameraAbove(PLAYER_ROW, dialogueBoxTop() - BOX_GAP) : PvPVarY;
     updateVisibleRange();
     for (std::string& l : lines) l = takeLine(text, DIALOGUE_WIDTH);
     showParagraph(lines[0] + " " + lines[1] + " " + lines[2] + " " + lines[3] + " " + lines[4]);
@@ -78,6 +101,10 @@ void commandParagraph(const std::string& line, Execution& execution)
         }
     }
     if (newLines > 0) waitOver(lines);
+    if (dialogueCameraRaised) {
+        PvPVarY = camera;
+        updateVisibleRange();
+    }
 }
 
 void commandTxtsleep(const std::string&, Execution& execution)
@@ -120,6 +147,10 @@ void commandPause(const std::string& line, Execution& execution)
     // The console counts from the nearest whole second, so its wait may be up to half a second
     // shorter or longer than asked.
     const double start = execution.atConsole ? roundToInt(secondsNow()) : secondsNow();
+    if (toLowerAscii(wordOf(line, 3)) == "key") {
+        waitOrKey(start + seconds);
+        return;
+    }
     // The screen keeps the last presented frame; sleeping instead of spinning changes nothing else.
     sleepUntil(start + seconds);
 }

@@ -27,7 +27,8 @@ void commandNorain(const std::string& line, Execution& execution);
 void commandNight(const std::string& line, Execution& execution);
 void commandDay(const std::string& line, Execution& execution);
 void commandObjectshadows(const std::string& line, Execution& execution);
-// Neither draws nor takes events while it waits; the console counts from a whole second.
+// Neither draws nor takes events while it waits; the console counts from a whole second. With a
+// third word "key" (`pause N key`) it reads the keys while it waits and a press ends it.
 void commandPause(const std::string& line, Execution& execution);
 void commandMusic(const std::string& line, Execution& execution);
 // As music, but the tune plays over and over until the next music command.

@@ -1,6 +1,7 @@
 // keyState from real SDL events, readKeyPress with its repeat and lowest-code rule, readKeyText.
 #include <SDL.h>
 
+#include "core/frame.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
 #include "platform/clock.hpp"
@@ -133,4 +134,40 @@ TEST_F(InputTest, CodesOutsideTheTableReadAsNotHeld)
 {
     EXPECT_EQ(pollInput(-1), 0);
     EXPECT_EQ(pollInput(1025), 0);
+}
+
+// "quickkeys, 1": a key that goes down and up between two reads is seen held by every read until
+// the frame after the one it went down in is over, then goes up; without it the tap is not seen.
+TEST_F(InputTest, QuickKeysKeepATapBetweenTwoReadsHeldThroughTheNextFrame)
+{
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quickkeys" : "base");
+        quickPressesKept = quick;
+        lastKeyPressed = 0;
+        pushKey(KEY_SPACE, true);
+        pushKey(KEY_SPACE, false);
+        EXPECT_EQ(readKeyPress(), quick ? KEY_SPACE : 0);
+        EXPECT_EQ(pollInput(KEY_SPACE), quick ? -1 : 0);
+        presentFrame();
+        EXPECT_EQ(pollInput(KEY_SPACE), quick ? -1 : 0);
+        presentFrame();
+        EXPECT_EQ(pollInput(KEY_SPACE), 0);
+        EXPECT_EQ(readKeyPress(), 0);
+    }
+}
+
+// A key held on, or pressed again before its late release, stays held; one held longer than the
+// two frames goes up as soon as its release comes.
+TEST_F(InputTest, QuickKeysNeverHoldBackALaterPressOrALongRelease)
+{
+    quickPressesKept = true;
+    pushKey(KEY_RIGHT, true);
+    pushKey(KEY_RIGHT, false);
+    pushKey(KEY_RIGHT, true);
+    EXPECT_EQ(pollInput(KEY_RIGHT), -1);
+    for (int i = 0; i < 3; ++i) presentFrame();
+    EXPECT_EQ(pollInput(KEY_RIGHT), -1);
+    pushKey(KEY_RIGHT, false);
+    EXPECT_EQ(pollInput(KEY_RIGHT), 0);
+    EXPECT_EQ(keyReleasesWaiting, 0);
 }

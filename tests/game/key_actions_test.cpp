@@ -333,4 +333,46 @@ TEST_F(KeyActionsTest, SpaceHeldThroughTheLastPageStartsTheTalkAgainOnlyWithoutW
     }
 }
 
+// The held arrow that did nothing after a talk: the space that was to close the talk went down
+// and up between two frames (a quick tap), the box never saw it and stayed open over the walk.
+// With "quickkeys, 1" the tap closes the box and the arrow held after it walks the hero.
+TEST_F(KeyActionsTest, QuickSpaceTapClosesTheTalkSoTheHeldArrowWalks)
+{
+    writeFile("script1", "entry 12\nparagraph Hello.\nend\n\n");
+    signAbove();
+    for (bool quick : {false, true}) {
+        SCOPED_TRACE(quick ? "quickkeys" : "base");
+        settleSpace();
+        pushKey(KEY_RIGHT, false);
+        placePlayer(2, 2);
+        spaceWaitsForRelease = true;
+        quickPressesKept = quick;
+        contactObject = SIGN;
+        const long long base = framesPresented();
+        tapKeyAt(base, KEY_SPACE, 2);  // starts the talk
+        everyFrame = [&](long long frame) {
+            if (frame == base + 60) {
+                pushKey(KEY_SPACE, true);
+                pushKey(KEY_SPACE, false);
+            }
+            if (frame == base + 62) pushKey(KEY_RIGHT, true);
+        };
+        stopAtFrame(base + 120);
+        try {
+            for (;;) mainLoopPass();
+        } catch (const FrameLimitReached&) {
+        }
+        everyFrame = nullptr;
+        stopAtFrame(0);
+        const WorldObject& p = objects[PLAYER_ROW];
+        if (quick) {
+            EXPECT_EQ(scriptDepth, 0);
+            EXPECT_GT(p.cellX * 40 + p.offsetX, 2 * 40 + 40);  // walked on for some 50 passes
+        } else {
+            EXPECT_EQ(scriptDepth, 1);  // still in the talk: the tap was never seen
+            EXPECT_EQ(p.cellX * 40 + p.offsetX, 2 * 40);
+        }
+    }
+}
+
 }  // namespace

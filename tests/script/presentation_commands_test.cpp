@@ -3,8 +3,11 @@
 #include <SDL_mixer.h>
 
 #include <string>
+#include <vector>
 
+#include "core/input.hpp"
 #include "platform/clock.hpp"
+#include "render/text.hpp"
 #include "script/executor.hpp"
 #include "script/presentation_commands.hpp"
 #include "script/script_fixture.hpp"
@@ -135,6 +138,50 @@ TEST_F(DialogueTest, ParagraphThroughTheExecutorDrawsItsTextAndWaitsForSpace)
     EXPECT_FALSE(boxCharacterDrawn(1, 1));
 }
 
+// The hero low on the screen: with "dialoguecamera, 1" the camera rises while the box is shown so
+// that his feet stand above the box, past the map's limit if need be (the rows beyond it blank),
+// and comes back after the last page; by the base rule it never moves and the box covers him.
+TEST_F(DialogueTest, DialogueCameraKeepsTheHeroAboveTheBoxAndComesBack)
+{
+    static std::vector<int32_t> cameras;
+    static FrameObserver fixtureObserver;
+    fixtureObserver = platform.frameObserver;
+    platform.frameObserver = [](long long frame) {
+        cameras.push_back(PvPVarY);
+        fixtureObserver(frame);
+    };
+    for (int i = 0; i <= 200; ++i) cellPixel[i] = CELL_SIZE * i;
+    for (bool raised : {false, true}) {
+        SCOPED_TRACE(raised ? "dialoguecamera" : "base");
+        dialogueCameraRaised = raised;
+        objects[PLAYER_ROW].cellY = 11;
+        objects[PLAYER_ROW].offsetY = 0;  // feet on the screen's bottom row; the box starts at 320
+        PvPVarY = 0;
+        maxpy = 0;  // the camera may go no lower by the map's limits
+        cameras.clear();
+        clearScreen(0x00FF00);  // no sheets: the map draws nothing over this
+        Execution execution;
+        commandParagraph("paragraph " + linesOfText(7), execution);
+        ASSERT_GT(cameras.size(), 10u);
+        const int32_t shown = cameras.back();
+        const long long feet = 11 * CELL_SIZE + shown + CELL_SIZE;
+        if (raised) {
+            EXPECT_LE(feet, dialogueBoxTop());
+            EXPECT_GE(feet, dialogueBoxTop() - 8);
+            for (int32_t camera : cameras) EXPECT_EQ(camera, shown);  // still for every page
+            // Rows past the map's limit (from 316 here, just above the panel) are blanked; those
+            // above them are the map's.
+            EXPECT_NE(screenPixel(320, 318), 0x00FF00u);
+            EXPECT_EQ(screenPixel(320, 300), 0x00FF00u);
+        } else {
+            EXPECT_EQ(shown, 0);
+            EXPECT_EQ(screenPixel(320, 318), 0x00FF00u);
+        }
+        EXPECT_EQ(PvPVarY, 0);
+    }
+    platform.frameObserver = fixtureObserver;
+}
+
 TEST_F(DialogueTest, TxtsleepShowsTheOuterEntrysOwnLines)
 {
     useBlockFont();
@@ -234,6 +281,54 @@ TEST_F(ScriptTest, PauseWaitsItsSecondsWithoutFramesOrEvents)
     EXPECT_EQ(platformTicks(), again);
     runLines("pause  1.6");
     EXPECT_GE(platformTicks() - again, 2000u);
+}
+
+// `pause N key`: a key pressed during the wait ends it, and is taken (with "waitrelease, 1" it does
+// not act again until it goes up); plain `pause` and a wait with no key run their whole time.
+TEST_F(ScriptTest, PauseWithKeyEndsWhenAKeyIsPressedAndTakesIt)
+{
+    struct Case {
+        const char* line;
+        bool pressed;
+        uint32_t least, most;  // the wait, in milliseconds
+    };
+    const Case cases[] = {
+        {"pause 3 key", false, 3000, 3100},
+        {"pause 3 key", true, 1000, 1100},
+        {"pause 3 KEY", true, 1000, 1100},
+        {"pause 3", true, 3000, 3100},
+        {"pause 3 keys", true, 3000, 3100},
+    };
+    static uint32_t pressAt;
+    static bool pushed;
+    openScreen();
+    spaceWaitsForRelease = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        pushKey(KEY_SPACE, false);
+        pollInput(KEY_SPACE);
+        lastKeyPressed = 0;
+        keyPressUsed[KEY_SPACE] = 0;
+        const uint32_t start = platformTicks();
+        pressAt = c.pressed ? start + 1000 : 0;
+        pushed = false;
+        platform.delayObserver = [](uint32_t) {
+            if (pressAt != 0 && !pushed && platformTicks() >= pressAt) {
+                SDL_Event event{};
+                event.type = SDL_KEYDOWN;
+                event.key.keysym.sym = static_cast<SDLKey>(KEY_SPACE);
+                SDL_PushEvent(&event);
+                pushed = true;
+            }
+        };
+        runLines(c.line);
+        platform.delayObserver = nullptr;
+        EXPECT_GE(platformTicks() - start, c.least);
+        EXPECT_LT(platformTicks() - start, c.most);
+        if (c.least == 1000) {
+            EXPECT_FALSE(pressMayAct(KEY_SPACE));  // taken by the pause
+        }
+    }
 }
 
 // A tune the mixer opens without its MIDI synthesiser: ten seconds of silent 8-bit mono WAV, long
