@@ -31,6 +31,9 @@ bool isEmptyPlace(const PartyMember& member)
 constexpr double DEFEAT_LINE_SECONDS = 1.5;
 // How long the line of a member who gets back up after a victory stands: time to read it.
 constexpr double STAND_LINE_SECONDS = 1.5;
+// "battlecues, 1": each line of a victory stays this long, time enough to read it. By the base rule
+// each is drawn for one frame, and the fight's last picture gives way to the script at once.
+constexpr double VICTORY_LINE_SECONDS = 1.2;
 
 // Member 1's marker, and those that the lunges of members 2 and 3 leave over their figures: left
 // standing, a marker is a solid figure on the map after the fight, in the way of the hero.
@@ -53,6 +56,12 @@ void drawVictoryFrame(int32_t row, const std::string& text)
     drawDialoguePanel();
     showTextRow(row, text, 1);
     presentFrame();
+}
+
+void showVictoryLine(int32_t row, const std::string& text)
+{
+    drawVictoryFrame(row, text);
+    if (battleCues) pauseFor(VICTORY_LINE_SECONDS);
 }
 
 // "standafterwin, N" with knockouts on: each member knocked out in a won fight gets back up with
@@ -154,10 +163,10 @@ bool checkBattleEnd(int32_t& result)
     result = 1;
     updateVisibleRange();
     playEventSound(EVENT_VICTORY);
-    drawVictoryFrame(14, "Victory!");
+    showVictoryLine(14, "Victory!");
     const long long total =
         static_cast<long long>(enemies[1].experience) + enemies[2].experience + enemies[3].experience;
-    drawVictoryFrame(16, std::to_string(total) + " Experience gained!");
+    showVictoryLine(16, std::to_string(total) + " Experience gained!");
 
     // Every member who is not knocked out when its turn comes gets the whole total. The recompute
     // revives every named member, so one knocked out before the award is revived by an earlier
@@ -170,7 +179,7 @@ bool checkBattleEnd(int32_t& result)
         recomputeLevels();
         if (member.level > old) playEventSound(EVENT_LEVELUP);
         if (member.level > old)
-            drawVictoryFrame(16, trimLeft(trimRight(fixedTextValue(member.name))) + " Gained a level!");
+            showVictoryLine(16, trimLeft(trimRight(fixedTextValue(member.name))) + " Gained a level!");
     }
 
     standUpAfterVictory();

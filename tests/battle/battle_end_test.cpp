@@ -312,6 +312,34 @@ TEST_F(BattleEndScreenTest, VictoryShowsItsLinesAndAwardsTheWholeTotalToEachMemb
     for (int e = 1; e <= 3; ++e) EXPECT_EQ(objects[20 + e].sprite, 0) << "enemy " << e;
 }
 
+// With "battlecues, 1" each victory line stays on screen long enough to be read, in the same
+// order; by the base rule (above) each is one frame.
+TEST_F(BattleEndScreenTest, WithBattlecuesEachVictoryLineStaysToBeRead)
+{
+    battleCues = true;
+    setFrameRate(60);  // the lines stand for a while of the clock's
+    party[1].experience = 40;  // reaches 55: level 1
+    prepareBattleStats();
+    for (int e = 1; e <= 3; ++e) enemies[e].alive = 0;
+    frameTexts.clear();
+    int32_t result = 7;
+    EXPECT_TRUE(checkBattleEnd(result));
+    EXPECT_EQ(result, 1);
+
+    std::vector<std::pair<std::string, int>> shown;  // each line in turn and its frames
+    for (const auto& frame : frameTexts) {
+        const std::string line = frame.row14.empty() ? frame.row16 : frame.row14;
+        if (shown.empty() || shown.back().first != line) shown.emplace_back(line, 0);
+        ++shown.back().second;
+    }
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].first, "VICTORY!");
+    EXPECT_EQ(shown[1].first, "15 EXPERIENCE GAINED!");
+    EXPECT_EQ(shown[2].first, "ANA GAINED A LEVEL!");
+    // 1.2 s at one pass every 17 ms.
+    for (const auto& [line, frames] : shown) EXPECT_GE(frames, 60) << line;
+}
+
 TEST_F(BattleEndScreenTest, DefeatedEnemiesVanishPassAfterPassWhileTheBattleGoesOn)
 {
     enemies[1].alive = 0;
