@@ -97,6 +97,22 @@ class WalkthroughTest : public GameTest {
             replayGame(options);
         });
     }
+
+    // Plays a walkthrough that loses the ambush and ends on the game Continue brings back, and
+    // loads its final state: the wood before the fight, the party standing. It loses by never
+    // answering the menu; with "battlewait, 1" time stands while the menu is open and such a
+    // player is never struck, so the fight runs on the base rule's time.
+    void loseTheAmbushAndContinue(const std::string& name)
+    {
+        const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
+        std::ofstream(gameDir + "/config.cfg", std::ios::app) << "battlewait, 0\n";
+        ASSERT_EQ(replay(name, slotFile), 0);
+        loadGame(SAVE_SLOT);
+        EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
+        EXPECT_NE(testFlag(20), 0) << "the hero is in the old wood";
+        EXPECT_EQ(party[1].knockedOut, 0) << "the party stands again";
+        EXPECT_GT(party[1].hp, 0);
+    }
 };
 
 // The hero's experience at the end of a story that fights every battle of the script once: the
@@ -207,16 +223,7 @@ TEST_F(WalkthroughTest, TheStoryReplayGoesFromTheTitleMenuThroughEveryFlagToTheE
 // the title menu, the wood, the cell at the foot of the path and the ambush's flag still clear).
 TEST_F(WalkthroughTest, ALostFightShowsTheDefeatSceneAndContinueGoesBackToBeforeIt)
 {
-    const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
-    // The replay loses by never answering the menu. With "battlewait, 1" time stands while the
-    // menu is open, so such a player is never struck: this fight runs on the base rule's time.
-    std::ofstream(gameDir + "/config.cfg", std::ios::app) << "battlewait, 0\n";
-    ASSERT_EQ(replay("defeat.replay", slotFile), 0);
-    loadGame(SAVE_SLOT);
-    EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
-    EXPECT_NE(testFlag(20), 0) << "the hero is in the old wood";
-    EXPECT_EQ(party[1].knockedOut, 0) << "the party stands again";
-    EXPECT_GT(party[1].hp, 0);
+    loseTheAmbushAndContinue("defeat.replay");
     EXPECT_TRUE(std::filesystem::exists(gameDir + "/defeat-title.bmp"));
 }
 
@@ -226,16 +233,8 @@ TEST_F(WalkthroughTest, ALostFightShowsTheDefeatSceneAndContinueGoesBackToBefore
 // still clear, after the first defeat and after the new game).
 TEST_F(WalkthroughTest, SpaceAtOnceAfterALostFightAndANewGameBegunByMistakeBothLeaveContinueBeforeTheFight)
 {
-    const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
-    // Lost, as in the defeat walkthrough, by never answering the menu: on the base rule's time.
-    std::ofstream(gameDir + "/config.cfg", std::ios::app) << "battlewait, 0\n";
-    ASSERT_EQ(replay("space_after_defeat.replay", slotFile), 0);
-    loadGame(SAVE_SLOT);
-    EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
-    EXPECT_NE(testFlag(20), 0) << "the hero is in the old wood";
+    loseTheAmbushAndContinue("space_after_defeat.replay");
     EXPECT_NE(testFlag(GUARD_STEPPED_ASIDE), 0) << "the game from before the fight, not the new one";
-    EXPECT_EQ(party[1].knockedOut, 0) << "the party stands again";
-    EXPECT_GT(party[1].hp, 0);
 }
 
 TEST_F(WalkthroughTest, EveryObjectThatAnswersSpaceAnswersAWalkStraightIntoItFromEverySide)
