@@ -83,10 +83,14 @@ bool enemyOut(int32_t t)
     return enemies[t].alive == 0;
 }
 
+}  // namespace
+
 bool memberOut(int32_t t)
 {
     return party[t].knockedOut == 1;
 }
+
+namespace {
 
 // A member the revive cannot be given to while knockouts are on: one standing, or no member.
 bool memberStanding(int32_t t)
@@ -122,8 +126,8 @@ double shareLeft(int32_t t, HealKind kind)
     return maximum > 0 ? value / maximum : 1.0;
 }
 
-// The member present and standing with the smallest share left (the first of equals); 1 when
-// there is none.
+}  // namespace
+
 int32_t neediestMember(HealKind kind)
 {
     int32_t best = 0;
@@ -133,6 +137,8 @@ int32_t neediestMember(HealKind kind)
     }
     return best == 0 ? 1 : best;
 }
+
+namespace {
 
 // The pickers' loop over rows 1 to 3: up and left go forward, down and right go backward (and
 // the skipping of rows that cannot be chosen stays backward from then on), space chooses,
@@ -366,8 +372,6 @@ void drawMagicList(int32_t m, int32_t sel)
     }
 }
 
-// The row holding an item next after (step 1) or before (step -1) row from; from itself when
-// there is none.
 int32_t nextItemRow(int32_t from, int32_t step)
 {
     for (int32_t i = from + step; i >= 0 && i <= LAST_ITEM_ROW; i += step)

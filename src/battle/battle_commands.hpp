@@ -27,6 +27,10 @@ int32_t attackCost(int32_t m, int32_t n);
 // "battlecues, 1" each name followed by its cost.
 void drawMagicList(int32_t m, int32_t sel);
 
+// The row of the item table holding an item next after (step 1) or before (step -1) row from;
+// from itself when there is none. The Item list's down and up with "hideemptyitems, 1".
+int32_t nextItemRow(int32_t from, int32_t step);
+
 // The item menu: 1 when left with escape, 0 when space was pressed (used or not).
 int32_t itemMenu();
 
@@ -42,6 +46,13 @@ int32_t chooseEnemyTarget();
 // it refuses (one whose points are full: the cancel sound, a word over the member, and the
 // picker stays open).
 enum HealKind { HEAL_HIT_POINTS, HEAL_MAGIC_POINTS };
+
+// The member present and standing with the smallest share of the kind's points left (the first
+// of equals); 1 when there is none. Where a heal picker starts with "battlecues, 1".
+int32_t neediestMember(HealKind kind);
+
+// True when party row t (1 to 3) is knocked out: the member pickers of heals pass over it.
+bool memberOut(int32_t t);
 
 // A party row 1 to 3 that is not knocked out, or 0 when cancelled or when every member is out.
 // The picker of a heal of hit points.

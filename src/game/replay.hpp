@@ -149,6 +149,44 @@ int replayGame(const ReplayOptions& options);
 //                        takes the hero to another map (a door), the step is done with the sides
 //                        touched so far, and a note names the others: "line 9: touch 40: the map
 //                        changed to map 3; not tried from the left, from the right, from above".
+//   pace F               from this step on, every key a fight step presses comes after F frames
+//                        (1 to 100000) without a key, counted from the frame the game took the key
+//                        before off the queue (and from a fight step's first frame, and the frame a
+//                        member's turn was seen). Without a pace step, 10.
+//   plan M RULE [else RULE]...
+//                        member M's (party row 1 to 3) choices in the fights that follow, until the
+//                        next plan for him. RULE is "attack", "defend", "magic NAME" (a block of
+//                        his in "battles1.jss", by the name the Magic list shows, case-blind) or
+//                        "item NAME" (a row of the inventory, by its name, case-blind), each
+//                        optionally followed by "if below P" (1 to 100): the rule applies only
+//                        while some present, standing member has fewer hit points than P percent
+//                        of his maximum. On his turn the first rule that applies and can be used is
+//                        taken: a block in his Magic list now (countUsableAttacks) whose cost
+//                        (attackCost) his magic points meet, and, for a heal under "battlecues, 1",
+//                        with the neediest member not full (the picker would refuse him); an item
+//                        with a count above 0. No plan, or no rule that does: he attacks.
+//   fight                plays until the walking view is back after a battle ran. Outside a
+//                        battle space every pace frames (what opens the fight, the words before
+//                        and after it); in a battle no key while no command is open. On a
+//                        member's turn (selectedMember ready, his command column shown), each key
+//                        after the pace: up or down until selectedCommand is the plan's command,
+//                        space; in the Magic list the downs to the block and space; in the Item
+//                        list the downs to the item's row (as the list opens and moves with
+//                        "hideemptyitems") and space; in a target picker the keys to the target and
+//                        space. A strike (Attack, a block whose first target line is
+//                        "aquiretarget") takes the picker's start, the first enemy still in the
+//                        fight; a heal (a block whose first target line is "gethealtarget", an item
+//                        whose use opens a member picker) goes to neediestMember: the picker starts
+//                        on him with "battlecues, 1" (an item's, on the neediest for what it
+//                        gives), and by the base rule the ups from row 1 by the picker's own skips.
+//                        A command whose space the game did not take (pressed during an animation)
+//                        is given again. The end of every battle is noted on standard output as it
+//                        shows (before a victory's awards): "line 7: fight: won in 1516 frames;
+//                        rowan 197/225 HP 17/29 MP, wren 0/225 HP 20/29 MP" (the present members,
+//                        names as the party table holds them; "lost" for a lost one). A lost battle
+//                        fails the step: "line 7: fight: the fight was lost; rowan 0/225 HP ...".
+//   fight until COND     as fight, until COND holds (read on every frame, the first included): a
+//                        lost battle is noted and does not fail it ("fight until title").
 //   STEP until COND      for "press KEY until COND" (the key pressed as above every 10 frames until
 //                        COND holds, at least once; the condition is first read on the frame after
 //                        the first press) and "wait until COND" (read from the step's first frame).
@@ -169,7 +207,7 @@ int replayGame(const ReplayOptions& options);
 //   flag N = V           flag N reads V, as `if` reads it: 1 when set, 0 when clear.
 //   map M                the current map is M.
 //   at X Y               the hero is at cell X, Y, as for go.
-// "within F" after a go, a reach, a touch or an until makes the step fail when its goal is not
+// "within F" after a go, a reach, a touch, a fight or an until makes the step fail when its goal is not
 // met F frames after it began (a touch: all its sides); without it the bound is 20000 frames. go,
 // reach and touch move the hero only on frames of the walking view; while a script runs (a door,
 // a talk), his keys stay up. A go whose

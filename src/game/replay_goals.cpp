@@ -70,6 +70,7 @@ const std::string CELL_RANGE = "0 to " + std::to_string(MAP_DIMENSION - 1);
 struct Words {
     std::string text;  // the line, trimmed
     std::vector<std::string> list;
+    std::vector<PlanRule> rules;  // a plan's rules, read
     size_t at = 0;
     bool done() const { return at >= list.size(); }
     std::string next() { return done() ? std::string() : list[at++]; }
@@ -274,6 +275,39 @@ bool parseTouch(Words& words, int, ReplayStep& step, std::string& error)
     return parseWithin(words, step, error);
 }
 
+bool parsePace(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_PACE;
+    if (!readNumber(words, 1, MAX_FIGHT_PACE, step.frames)) {
+        error = "\"pace\" needs a number of frames from 1 to " + std::to_string(MAX_FIGHT_PACE);
+        return false;
+    }
+    return parseEnd(words, error);
+}
+
+bool parsePlan(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_PLAN;
+    if (!readNumber(words, FIRST_PLAN_MEMBER, LAST_PLAN_MEMBER, step.x)) {
+        error = "\"plan\" needs a member from " + std::to_string(FIRST_PLAN_MEMBER) + " to " +
+                std::to_string(LAST_PLAN_MEMBER);
+        return false;
+    }
+    if (!parsePlanRules(words.list, words.at, words.rules, error)) return false;
+    words.at = words.list.size();
+    return true;
+}
+
+bool parseFight(Words& words, int, ReplayStep& step, std::string& error)
+{
+    step.kind = STEP_FIGHT;
+    if (!words.done() && words.list[words.at] == "until") {
+        ++words.at;
+        if (!parseCondition(words, step, error)) return false;
+    }
+    return parseWithin(words, step, error);
+}
+
 struct StepParser {
     const char* word;
     bool (*parse)(Words& words, int formatVersion, ReplayStep& step, std::string& error);
@@ -282,6 +316,7 @@ struct StepParser {
 const StepParser STEP_PARSERS[] = {
     {"wait", parseWait}, {"press", parsePress}, {"hold", parseHold},   {"face", parseFace},
     {"go", parseGo},     {"reach", parseReach}, {"touch", parseTouch}, {"shot", parseShot},
+    {"pace", parsePace}, {"plan", parsePlan},   {"fight", parseFight},
 };
 
 // ---- Running: the game's state as the steps read it --------------------------------------------
@@ -421,7 +456,7 @@ void holdKey(int key, long long frame)
 
 bool hasGoal(const ReplayStep& step)
 {
-    return step.kind == STEP_GO || step.kind == STEP_REACH || step.kind == STEP_TOUCH ||
+    return step.kind == STEP_GO || step.kind == STEP_REACH || step.kind == STEP_TOUCH || step.kind == STEP_FIGHT ||
            step.condition != CONDITION_NONE;
 }
 
@@ -719,6 +754,167 @@ int advanceTouch(const ReplayStep& step, long long frame, std::string& failure)
     return STEPS_RUNNING;
 }
 
+// ---- pace, plan and fight ----------------------------------------------------------------------
+
+// The pace of a recording without a `pace` step: that of `press space until idle`.
+constexpr long long DEFAULT_FIGHT_PACE = 10;
+
+// What the fight steps keep from step to step (the pace, each member's plan), and within one
+// `fight` step: its battles, the turn being played and where the quiet before the next key began.
+struct Fighting {
+    long long pace;
+    int32_t planFirst[LAST_PLAN_MEMBER + 1];  // each member's rules in the steps' rules
+    int32_t planCount[LAST_PLAN_MEMBER + 1];  // 0: no plan, he attacks
+    bool battleRan;        // a battle began during the step
+    bool inBattle;
+    bool decided;          // the battle's end was seen and noted
+    long long battleStart;
+    long long quietFrom;   // the frame the pace counts from: the last key's release, the step's start
+                           // or the frame a turn was seen
+    int32_t turnMember;    // the member whose turn is played; 0 for none
+    bool commandGiven;     // the turn's space in the command column went down
+    TurnKeys turn;
+    size_t nextKey;        // the next of turn.keys
+};
+Fighting fighting;
+
+void resetFighting()
+{
+    fighting = Fighting{};
+    fighting.pace = DEFAULT_FIGHT_PACE;
+}
+
+void beginFight(long long frame)
+{
+    const Fighting kept = fighting;
+    fighting = Fighting{};
+    fighting.pace = kept.pace;
+    std::copy(std::begin(kept.planFirst), std::end(kept.planFirst), std::begin(fighting.planFirst));
+    std::copy(std::begin(kept.planCount), std::end(kept.planCount), std::begin(fighting.planCount));
+    fighting.quietFrom = frame;
+}
+
+void endTurn()
+{
+    fighting.turnMember = 0;
+    fighting.commandGiven = false;
+    fighting.turn = TurnKeys{};
+    fighting.nextKey = 0;
+}
+
+void beginTurn(int32_t m, long long frame)
+{
+    endTurn();
+    fighting.turnMember = m;
+    const size_t first = static_cast<size_t>(fighting.planFirst[m]);
+    const size_t count = static_cast<size_t>(fighting.planCount[m]);
+    fighting.turn = planTurn(m, count > 0 ? &steps->rules[first] : nullptr, count);
+    fighting.quietFrom = std::max(fighting.quietFrom, frame);
+}
+
+// A target picker is open: its cursor figure stands on a target (it is cleared as it closes).
+bool pickerShown()
+{
+    return objects[CURSOR_ROW].sprite == CURSOR_SPRITE;
+}
+
+// The next key of the turn being played, on a frame the pace allows one.
+void playTurnKey(long long frame)
+{
+    const int32_t m = fighting.turnMember;
+    const bool columnOpen = memberTurnOpen(m) && selectedMember == m;
+    if (fighting.commandGiven && columnOpen) {
+        // The command's space was not taken (it came during an animation), or the command was
+        // left and the turn given back: the turn begins again.
+        beginTurn(m, frame);
+        fighting.quietFrom = frame - fighting.pace;
+    }
+    if (!fighting.commandGiven) {
+        if (!columnOpen) {
+            // He fell, or the highlight went elsewhere, before his command.
+            endTurn();
+            return;
+        }
+        const int32_t wanted = fighting.turn.command;
+        holdKey(selectedCommand < wanted ? SDLK_DOWN : selectedCommand > wanted ? SDLK_UP : SDLK_SPACE, frame);
+        fighting.commandGiven = selectedCommand == wanted;
+        return;
+    }
+    TurnKeys& turn = fighting.turn;
+    // An item whose use opened no picker has been used.
+    if (fighting.nextKey == turn.pickerFrom && turn.pickerFrom < turn.keys.size() && !pickerShown())
+        fighting.nextKey = turn.keys.size();
+    if (fighting.nextKey < turn.keys.size()) holdKey(turn.keys[fighting.nextKey++], frame);
+}
+
+// Key events pushed and not yet taken by the game.
+bool keysWaiting()
+{
+    SDL_Event waiting[4];
+    return SDL_PeepEvents(waiting, 4, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_KEYUP)) > 0;
+}
+
+void fightNote(const ReplayStep& step, const std::string& what)
+{
+    std::printf("line %d: fight: %s\n", step.line, what.c_str());
+    std::fflush(stdout);
+}
+
+int advanceFight(const ReplayStep& step, long long frame, std::string& failure)
+{
+    if (heldKey >= 0 && frame - heldSince >= PRESS_HELD) holdKey(-1, frame);
+    // The quiet counts from the frame the game has taken the last key off the queue: a game that
+    // reads no keys for a while (a victory's lines) takes them late.
+    if (heldKey >= 0 || keysWaiting()) fighting.quietFrom = frame;
+    if (battlesRunning > 0 && !fighting.inBattle) {
+        fighting.inBattle = true;
+        fighting.battleRan = true;
+        fighting.decided = false;
+        fighting.battleStart = frame;
+        endTurn();
+    }
+    // The battle's end is read on the frame it shows, before a victory's awards or the knocked-out
+    // getting up change the party.
+    if (fighting.inBattle && !fighting.decided && (partyDown() || enemiesGone() || battlesRunning == 0)) {
+        fighting.decided = true;
+        const bool lost = partyDown();
+        const std::string standing = partyStanding();
+        fightNote(step, std::string(lost ? "lost" : "won") + " in " + std::to_string(frame - fighting.battleStart) +
+                            " frames; " + standing);
+        if (lost && step.condition == CONDITION_NONE) {
+            failureHeading = "fight";
+            failure = "the fight was lost; " + standing;
+            return STEPS_FAILED;
+        }
+    }
+    if (battlesRunning == 0 && fighting.inBattle) {
+        fighting.inBattle = false;
+        endTurn();
+    }
+    if (step.condition != CONDITION_NONE ? conditionHolds(step) : fighting.battleRan && !fighting.inBattle && idle())
+        return STEPS_DONE;
+
+    // After the last key of a turn: the turn is over once its member is no longer ready.
+    const int32_t m = fighting.turnMember;
+    if (m != 0 && heldKey < 0 && fighting.commandGiven && fighting.nextKey >= fighting.turn.keys.size() &&
+        !memberTurnOpen(m))
+        endTurn();
+    if (heldKey >= 0) return STEPS_RUNNING;
+    if (battlesRunning > 0) {
+        // No key while the battle runs with no command open.
+        if (fighting.turnMember == 0) {
+            if (memberTurnOpen(selectedMember)) beginTurn(selectedMember, frame);
+            return STEPS_RUNNING;
+        }
+        if (frame - fighting.quietFrom >= fighting.pace) playTurnKey(frame);
+        return STEPS_RUNNING;
+    }
+    // Space for what opens the battle (the walking view's space that runs an entry, the words) and
+    // the words after it.
+    if (frame - fighting.quietFrom >= fighting.pace) holdKey(SDLK_SPACE, frame);
+    return STEPS_RUNNING;
+}
+
 // Runs the step as far as it goes on this frame; `elapsed` frames have passed since it began.
 int advanceStep(const ReplayStep& step, long long frame, std::string& failure)
 {
@@ -750,8 +946,26 @@ int advanceStep(const ReplayStep& step, long long frame, std::string& failure)
         if (elapsed == 1) holdKey(-1, frame);
         return elapsed > 1 ? STEPS_DONE : STEPS_RUNNING;
     case STEP_TOUCH: return advanceTouch(step, frame, failure);
+    case STEP_PACE:
+        fighting.pace = step.frames;
+        return STEPS_DONE;
+    case STEP_PLAN:
+        fighting.planFirst[step.x] = step.frames;
+        fighting.planCount[step.x] = step.y;
+        return STEPS_DONE;
+    case STEP_FIGHT: return advanceFight(step, frame, failure);
     default: return advanceWalk(step, frame, failure);
     }
+}
+
+// Where a plain fight stands when its bound has passed.
+std::string fightSeen()
+{
+    if (!fighting.battleRan) return "no battle ran";
+    if (fighting.inBattle) return "a battle is running";
+    ReplayStep backInView{};
+    backInView.condition = CONDITION_IDLE;
+    return "the battle is over, " + conditionSeen(backInView);
 }
 
 std::string notReached(const ReplayStep& step)
@@ -761,6 +975,7 @@ std::string notReached(const ReplayStep& step)
     else if (step.kind == STEP_REACH || step.kind == STEP_TOUCH)
         seen = "the hero is at " + heroWhere() + ", " +
                (objects.contains(step.x) ? objectWhere(step.x) : "object " + std::to_string(step.x));
+    else if (step.kind == STEP_FIGHT && step.condition == CONDITION_NONE) seen = fightSeen();
     else seen = conditionSeen(step);
     if (step.kind == STEP_TOUCH && touching.side < SIDE_COUNT)
         seen += std::string(", touching it ") + SIDES[touching.side].from;
@@ -890,6 +1105,11 @@ bool parseReplayStep(const std::string& line, int number, int formatVersion, Rep
     for (const StepParser& parser : STEP_PARSERS) {
         if (first != parser.word) continue;
         if (!parser.parse(words, formatVersion, step, error)) return false;
+        if (step.kind == STEP_PLAN) {
+            step.frames = static_cast<int32_t>(list.rules.size());
+            step.y = static_cast<int32_t>(words.rules.size());
+            list.rules.insert(list.rules.end(), words.rules.begin(), words.rules.end());
+        }
         step.textAt = static_cast<uint32_t>(list.texts.size());
         step.textSize = static_cast<uint16_t>(words.text.size());
         list.texts += words.text;
@@ -918,6 +1138,7 @@ void startReplaySteps(const ReplaySteps& list, void (*shot)(const std::string& n
     heldKey = -1;
     heldSince = 0;
     writeShot = shot;
+    resetFighting();
 }
 
 int runReplaySteps(long long frame, std::string& failure)
@@ -930,6 +1151,7 @@ int runReplaySteps(long long frame, std::string& failure)
             failureHeading.clear();
             if (step.kind == STEP_GO || step.kind == STEP_REACH) beginWalk();
             if (step.kind == STEP_TOUCH) beginTouch();
+            if (step.kind == STEP_FIGHT) beginFight(frame);
         }
         std::string why;
         const int state = advanceStep(step, frame, why);

@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
-enum ReplayStepKind { STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_TOUCH, STEP_SHOT };
+#include "game/replay_fight.hpp"
+
+enum ReplayStepKind {
+    STEP_WAIT, STEP_PRESS, STEP_HOLD, STEP_FACE, STEP_GO, STEP_REACH, STEP_TOUCH, STEP_SHOT, STEP_PACE, STEP_PLAN, STEP_FIGHT
+};
 enum ReplayCondition { CONDITION_NONE, CONDITION_IDLE, CONDITION_FLAG, CONDITION_MAP, CONDITION_AT, CONDITION_TITLE, CONDITION_BATTLE };
 
 // One goal step, a small plain record: a recording may hold many. Its line's text is kept in the
@@ -22,16 +26,19 @@ struct ReplayStep {
     int8_t arrow;        // reach ... from SIDE: the arrow of the touching step (index of the
                          // way's DIRECTION_STEPS: up, down, left, right); -1 for any
     int32_t key;         // press, hold, face: the key code
-    int32_t frames;      // wait, hold: how many frames
-    int32_t x, y;        // go: the cell; reach, touch: x is the object row
+    int32_t frames;      // wait, hold, pace: how many frames; plan: its first rule in the rules
+    int32_t x, y;        // go: the cell; reach, touch: x is the object row; plan: x is the member,
+                         // y the number of its rules
     int32_t conditionA, conditionB;  // flag N = V, map M, at X Y
     int32_t within;      // the frames a step with a goal may take
 };
 
-// A recording's goal steps in their order, and the text of their lines one after another.
+// A recording's goal steps in their order, the text of their lines one after another, and the
+// rules of its plans, each plan's one after another.
 struct ReplaySteps {
     std::vector<ReplayStep> list;
     std::string texts;
+    std::vector<PlanRule> rules;
 };
 
 // The line of the step as written, trimmed.

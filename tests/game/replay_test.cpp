@@ -236,8 +236,8 @@ TEST_F(ReplayTest, FilesThatAreNoRecordingAreRefusedWithTheirLine)
         {"seed 4\n", "line 1: not a recording"},
         {"oath replay 1\nseed 4\nten key down space\n", "line 3: a frame number"},
         {"oath replay 2\njump 3\n",
-         "line 2: a frame number, \"seed\", \"end\" or a step (wait, press, hold, face, go, reach, touch, shot) must "
-         "start the line"},
+         "line 2: a frame number, \"seed\", \"end\" or a step (wait, press, hold, face, go, reach, touch, shot, pace, "
+         "plan, fight) must start the line"},
         {"oath replay 1\n12 key sideways space\n", "line 2: \"down\" or \"up\""},
         {"oath replay 1\n12 key down warpdrive\n", "line 2: unknown key \"warpdrive\""},
         {"oath replay 1\n12 key down 99999\n", "line 2: unknown key"},
