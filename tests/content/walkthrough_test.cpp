@@ -99,13 +99,11 @@ class WalkthroughTest : public GameTest {
     }
 
     // Plays a walkthrough that loses the ambush and ends on the game Continue brings back, and
-    // loads its final state: the wood before the fight, the party standing. It loses by never
-    // answering the menu; with "battlewait, 1" time stands while the menu is open and such a
-    // player is never struck, so the fight runs on the base rule's time.
+    // loads its final state: the wood before the fight, the party standing. It loses by a bad
+    // choice, the shipped game's rules as they stand: the hero only ever defends.
     void loseTheAmbushAndContinue(const std::string& name)
     {
         const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
-        std::ofstream(gameDir + "/config.cfg", std::ios::app) << "battlewait, 0\n";
         ASSERT_EQ(replay(name, slotFile), 0);
         loadGame(SAVE_SLOT);
         EXPECT_EQ(testFlag(AMBUSH_BEATEN), 0);
@@ -187,12 +185,16 @@ TEST_F(WalkthroughTest, TheStoryReplayGoesFromTheTitleMenuThroughEveryFlagToTheE
     // Every fight won, and nothing else fought: the hero's experience is the new game's plus theirs.
     EXPECT_DOUBLE_EQ(party[1].experience, experienceAfterEveryBattle(content::readWhole(gameDir + "/script1")));
     EXPECT_EQ(fixedTextValue(party[2].name), "wren");
-    // The items given on the way, kept: nothing was used.
+    // The items given on the way: the keepsakes kept, the rest kept or used up in the fights (the
+    // plans drink potions and the elixir when someone is low), never more than was given.
     std::map<std::string, int> held;
     for (const InventoryItem& item : items) held[fixedTextValue(item.name)] += item.count;
-    const std::pair<const char*, int> given[] = {{"potion", 3}, {"salts", 1}, {"tonic", 1}, {"sword", 1},
-                                                 {"letter", 1}, {"rubbing", 1}, {"elixir", 1}};
-    for (const auto& [name, count] : given) EXPECT_EQ(held[name], count) << name;
+    const std::pair<const char*, int> kept[] = {{"sword", 1}, {"letter", 1}, {"rubbing", 1}};
+    for (const auto& [name, count] : kept) EXPECT_EQ(held[name], count) << name;
+    const std::pair<const char*, int> given[] = {{"potion", 3}, {"salts", 1}, {"tonic", 1}, {"elixir", 1}};
+    for (const auto& [name, count] : given) {
+        EXPECT_LE(held[name], count) << name;
+    }
 
     // The ending: it rains in the vale, and the hero stands at the elder by the well, the last one
     // he spoke to; the game went on to the title menu (the replay's last step waited for it).
