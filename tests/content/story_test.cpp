@@ -36,6 +36,7 @@ constexpr int TOLD_BY_BOY = 1, ASKED_BY_ELDER = 2, GUARD_STEPPED_ASIDE = 3, FOUN
               WOLVES_BEATEN = 11, WREN_JOINED = 13, BRAMBLES_CUT = 14, STAG_HEALED = 19, BOTH_HALVES = 23;
 // Object rows of the village, the wood and the houses (the elder is row 10 at home and at the well).
 constexpr int ELDER = 10, GUARD = 12, BOY = 14, VILLAGE_CHEST = 33;
+constexpr int GUARDS_WORD = 51;  // the trigger across the bridge that calls the guard
 constexpr int WARDEN = 10, HILDAS_CHEST = 11, AMBUSH_TRIGGER = 52, WOLF_TRIGGER_A = 53, WOLF_TRIGGER_B = 54,
               BRAMBLES = 35;
 constexpr int WREN = 2;
@@ -193,10 +194,11 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     EXPECT_TRUE(flag(TOLD_BY_BOY));
     EXPECT_EQ(objects[BOY].scriptEntry, 27);
 
-    // The guard will not move before the elder has sent word.
+    // The guard will not let the hero pass before the elder has sent word: his word stays across
+    // the bridge.
     talkTo(GUARD);
     EXPECT_FALSE(flag(GUARD_STEPPED_ASIDE));
-    EXPECT_EQ(objects[GUARD].cellY, 11);
+    EXPECT_EQ(objects[GUARDS_WORD].sprite, SPRITE_TRIGGER);
 
     runEntry(INTO_ELDERS);
     ASSERT_EQ(currentMap, ELDERS_HOUSE);
@@ -208,11 +210,12 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     EXPECT_EQ(objects[PLAYER_ROW].cellX, 14) << "the hero comes out below the elder's door";
     EXPECT_EQ(objects[PLAYER_ROW].cellY, 6);
 
+    // Now he lets him pass: his word leaves the bridge, and he stays beside the road.
     talkTo(GUARD);
     EXPECT_TRUE(flag(GUARD_STEPPED_ASIDE));
-    EXPECT_EQ(objects[GUARD].cellX, 27);
-    EXPECT_EQ(objects[GUARD].cellY, 13);
-    EXPECT_EQ(objects[GUARD].offsetY, 20);
+    EXPECT_EQ(objects[GUARDS_WORD].sprite, 0);
+    EXPECT_EQ(objects[GUARD].cellX, 22);
+    EXPECT_EQ(objects[GUARD].cellY, 9);
 
     // Into the old wood: night, its own camera limits, a word on the first visit.
     runEntry(INTO_WOOD);
@@ -243,7 +246,7 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     EXPECT_EQ(objects[WREN].motion, 100);
     EXPECT_EQ(objects[WREN].target, PLAYER_ROW);
 
-    // Back in the village by day, at the top of the east bank, with the guard still aside.
+    // Back in the village by day, at the top of the east bank, with the guard's word still gone.
     runEntry(BACK_TO_VILLAGE);
     ASSERT_EQ(currentMap, 1);
     EXPECT_EQ(nightMode, 0);
@@ -252,8 +255,7 @@ TEST_F(ContentStory, TheStoryPlaysThroughItsFlagsFromTheBoyToTheRain)
     EXPECT_EQ(objects[PLAYER_ROW].cellX, 27);
     EXPECT_EQ(objects[PLAYER_ROW].cellY, 4);
     EXPECT_EQ(focusObject, PLAYER_ROW);
-    EXPECT_EQ(objects[GUARD].cellY, 13);
-    EXPECT_EQ(objects[GUARD].offsetY, 20);
+    EXPECT_EQ(objects[GUARDS_WORD].sprite, 0);
 
     EXPECT_EQ(objects[WREN].motion, 100) << "Wren follows the hero into the village";
     EXPECT_NE(objects[WREN].sprite, 0);
@@ -336,7 +338,10 @@ TEST_F(ContentStory, AGameLoadedInEachPlaceComesBackWithThatPlacesMood)
     }
 }
 
-TEST_F(ContentStory, TheGuardHoldsTheWholeBridgeUntilHeStepsAside)
+// Wherever on the road the hero walks onto the bridge, the guard's word stops him and steps him
+// back off it until the guard lets him pass; then he crosses. The guard himself stands beside the
+// road, in nobody's way.
+TEST_F(ContentStory, TheGuardsWordHoldsTheWholeBridgeUntilHeLetsTheHeroPass)
 {
     for (const int offsetY : {0, 10, 20, 30, 40}) {
         for (const bool aside : {false, true}) {
@@ -344,14 +349,15 @@ TEST_F(ContentStory, TheGuardHoldsTheWholeBridgeUntilHeStepsAside)
                 setFlag(GUARD_STEPPED_ASIDE, 1);
                 runScript(41);
             }
-            placeHero(22, 0, 11, offsetY);
-            walkUntil(SDLK_RIGHT, [] { return false; }, 200);
+            placeHero(20, 0, 11, offsetY);
+            pressingSpace([this] { walkUntil(SDLK_RIGHT, [] { return false; }, 200); }, BATTLE_FRAMES);
             if (aside) {
                 // the hero walks on to the border trees: his left edge stops a cell short of them
                 EXPECT_EQ(pixelX(PLAYER_ROW), 28 * 40) << "offset " << offsetY << ": the hero crosses to the bank";
             } else {
-                EXPECT_EQ(pixelX(PLAYER_ROW), 26 * 40) << "offset " << offsetY << ": the guard stops the hero";
-                EXPECT_EQ(contactObject, GUARD) << "offset " << offsetY;
+                // the planks begin at column 23: his right edge never gets onto them
+                EXPECT_LE(pixelX(PLAYER_ROW), 22 * 40) << "offset " << offsetY << ": the guard's word stops the hero";
+                EXPECT_FALSE(flag(GUARD_STEPPED_ASIDE));
             }
             EXPECT_EQ(pixelY(PLAYER_ROW), 11 * 40 + offsetY);
             setFlag(GUARD_STEPPED_ASIDE, 0);

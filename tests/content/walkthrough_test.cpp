@@ -34,6 +34,7 @@ constexpr int TOLD_BY_BOY = 1, ASKED_BY_ELDER = 2, GUARD_STEPPED_ASIDE = 3, FOUN
               WISPS_BEATEN = 16, HOLLOW_CHEST = 17, IMPS_BEATEN = 18, STAG_HEALED = 19, HOME_CHEST = 21,
               GOT_SALTS = 22, BOTH_HALVES = 23, HEIGHTS_CHEST = 26, HILDA_SPOKE = 27;
 constexpr int ELDER = 10;  // village object row
+constexpr int MILLERS_DOOR = 42;  // village object row
 constexpr int RAIN = 1;    // weatherMode after the script's `rain`
 constexpr int SAVE_SLOT = 1;
 const char* const ANSWERS_FILE = "answers.txt";
@@ -237,6 +238,42 @@ TEST_F(WalkthroughTest, SpaceAtOnceAfterALostFightAndANewGameBegunByMistakeBothL
 {
     loseTheAmbushAndContinue("space_after_defeat.replay");
     EXPECT_NE(testFlag(GUARD_STEPPED_ASIDE), 0) << "the game from before the fight, not the new one";
+}
+
+// Every door of the village's houses takes the hero through when he walks into it, and coming out
+// never sends him straight back in: the replay waits for each map on the spot. The miller's locked
+// door gives its note and steps him back: he ends below it, clear of the door, after a step along
+// the wall that brought nothing.
+TEST_F(WalkthroughTest, EveryDoorTakesTheHeroThroughWhenHeWalksIntoItAndTheLockedOneStepsHimBack)
+{
+    const std::string slotFile = gameDir + "/save/save" + std::to_string(SAVE_SLOT) + ".sav";
+    ASSERT_EQ(replay("doors.replay", slotFile), 0);
+    loadGame(SAVE_SLOT);
+    const WorldObject& hero = objects[PLAYER_ROW];
+    const WorldObject& door = objects[MILLERS_DOOR];
+    ASSERT_EQ(door.sprite, SPRITE_TRIGGER) << "the village's objects, where the replay ended";
+    const long long heroY = 40LL * hero.cellY + hero.offsetY, doorY = 40LL * door.cellY + door.offsetY;
+    const long long heroX = 40LL * hero.cellX + hero.offsetX, doorX = 40LL * door.cellX + door.offsetX;
+    EXPECT_LT(std::abs(heroX - doorX), 40) << "the hero stands below the miller's door";
+    // Stopped against the wall below the door he stood 40 pixels below its trigger, where a step
+    // up meets it; stepped back, he stands lower, where no step along the wall meets it.
+    EXPECT_GT(heroY - doorY, 40 + 2) << "the hero stepped back from the locked door";
+}
+
+// The nook at the foot of the old wood's west side, below Wren by the warden's fire, once let a
+// walker in past her and never out again: the hero walks in, along it, and out. The game starts
+// in the wood, west of the forest path, clear of the ambush at its foot.
+TEST_F(WalkthroughTest, TheHeroWalksIntoTheNookBelowWrenInTheWoodAndOutAgain)
+{
+    const std::string path = gameDir + "/script1";
+    std::string script = content::readWhole(path);
+    const std::string menu = "startmenu menu.bmp\n";
+    const size_t at = script.find(menu, script.find("entry 0\n"));
+    ASSERT_NE(at, std::string::npos);
+    script.replace(at, menu.size(),
+                   "pminx 0\npminy 40\npmaxx 240\npmaxy 200\nchfile 2\nobjset 1 1 6\nobjset 1 2 10\nfocus\ndrawall\n");
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << script;
+    ASSERT_EQ(replay("wood_pocket.replay", ""), 0);
 }
 
 TEST_F(WalkthroughTest, EveryObjectThatAnswersSpaceAnswersAWalkStraightIntoItFromEverySide)
