@@ -19,6 +19,7 @@
 #include "core/files.hpp"
 #include "core/state.hpp"
 #include "game/replay.hpp"
+#include "game/replay_child.hpp"
 #include "game/replay_refusals.hpp"
 #include "menu/save_file.hpp"
 #include "support/game_fixture.hpp"
@@ -142,33 +143,14 @@ class ReplayFightTest : public GameTest {
         party[2].hp = party[2].maxHp * wrenPercent / 100;
     }
 
-    // Replays the steps in a child process; its final state, when it wrote one, is loaded into the
-    // tables.
+    // Replays the steps in a child process, logging the keys it takes; its final state, when it
+    // wrote one, is loaded into the tables.
     FightRun replay(const std::string& steps)
     {
-        writeFile("fight.rec", "oath replay 2\nseed 3\n" + steps);
-        const std::string out = gameDir + "/replay.out", err = gameDir + "/replay.err", final = gameDir + "/final.sav";
-        fs::remove(final);
         keyLogPath = gameDir + "/keys.log";
         fs::remove(keyLogPath);
-        ReplayOptions options;
-        options.inputPath = "fight.rec";
-        options.finalSavePath = final;
-        const int code = exitCodeOf([&] {
-            setenv("TMPDIR", (gameDir + "/tmp").c_str(), 1);
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(98);
-            platform.inputObserver = logKey;
-            const int refused = replayGame(options);
-            std::fflush(stdout);
-            std::fflush(stderr);
-            _exit(refused);
-        });
-        if (code == 0 && fs::exists(final)) {
-            fs::copy_file(final, gameDir + "/save/save" + std::to_string(STATE_SLOT) + ".sav",
-                          fs::copy_options::overwrite_existing);
-            EXPECT_TRUE(loadGame(STATE_SLOT));
-        }
-        return {code, content::readWhole(out), content::readWhole(err)};
+        const ChildReplay run = replayInChild(gameDir, "fight.rec", steps, STATE_SLOT, [] { platform.inputObserver = logKey; });
+        return {run.exitCode, run.out, run.said};
     }
 };
 

@@ -16,6 +16,7 @@
 #include "content/content_reading.hpp"
 #include "core/state.hpp"
 #include "game/replay.hpp"
+#include "game/replay_child.hpp"
 #include "game/replay_refusals.hpp"
 #include "menu/save_file.hpp"
 #include "script/flags.hpp"
@@ -112,35 +113,16 @@ class ReplayTouchTest : public GameTest {
         writeFile("maps/hall.obf", hallObjects(2));
     }
 
-    // Replays the steps in a child process; its final state, when it wrote one, is loaded into the
-    // tables.
+    // Replays the steps in a child process, writing the flag as it ends however it ends; its final
+    // state, when it wrote one, is loaded into the tables.
     TouchRun replay(const std::string& steps)
     {
-        writeFile("touch.rec", "oath replay 2\nseed 3\n" + steps);
-        const std::string out = gameDir + "/replay.out", err = gameDir + "/replay.err", final = gameDir + "/final.sav";
-        fs::remove(final);
         flagAtExitPath = gameDir + "/flag.out";
         fs::remove(flagAtExitPath);
-        ReplayOptions options;
-        options.inputPath = "touch.rec";
-        options.finalSavePath = final;
-        const int code = exitCodeOf([&] {
-            setenv("TMPDIR", (gameDir + "/tmp").c_str(), 1);
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr)) _exit(98);
-            std::atexit(writeFlagAtExit);
-            const int refused = replayGame(options);
-            writeFlagAtExit();
-            std::fflush(stdout);
-            std::fflush(stderr);
-            _exit(refused);
-        });
-        if (code == 0 && fs::exists(final)) {
-            fs::copy_file(final, gameDir + "/save/save" + std::to_string(STATE_SLOT) + ".sav",
-                          fs::copy_options::overwrite_existing);
-            EXPECT_TRUE(loadGame(STATE_SLOT));
-        }
+        const ChildReplay run =
+            replayInChild(gameDir, "touch.rec", steps, STATE_SLOT, [] { std::atexit(writeFlagAtExit); }, writeFlagAtExit);
         const std::string flag = fs::exists(flagAtExitPath) ? content::readWhole(flagAtExitPath) : "";
-        return {code, content::readWhole(out), content::readWhole(err), flag.empty() ? -1 : std::stoi(flag)};
+        return {run.exitCode, run.out, run.said, flag.empty() ? -1 : std::stoi(flag)};
     }
 };
 
