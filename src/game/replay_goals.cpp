@@ -16,6 +16,7 @@
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/replay_way.hpp"
+#include "platform/events.hpp"
 #include "platform/paths.hpp"
 #include "script/flags.hpp"
 
@@ -847,13 +848,6 @@ void playTurnKey(long long frame)
     if (fighting.nextKey < turn.keys.size()) holdKey(turn.keys[fighting.nextKey++], frame);
 }
 
-// Key events pushed and not yet taken by the game.
-bool keysWaiting()
-{
-    SDL_Event waiting[4];
-    return SDL_PeepEvents(waiting, 4, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_KEYUP)) > 0;
-}
-
 void fightNote(const ReplayStep& step, const std::string& what)
 {
     std::printf("line %d: fight: %s\n", step.line, what.c_str());
@@ -865,7 +859,7 @@ int advanceFight(const ReplayStep& step, long long frame, std::string& failure)
     if (heldKey >= 0 && frame - heldSince >= PRESS_HELD) holdKey(-1, frame);
     // The quiet counts from the frame the game has taken the last key off the queue: a game that
     // reads no keys for a while (a victory's lines) takes them late.
-    if (heldKey >= 0 || keysWaiting()) fighting.quietFrom = frame;
+    if (heldKey >= 0 || keyEventsWaiting()) fighting.quietFrom = frame;
     if (battlesRunning > 0 && !fighting.inBattle) {
         fighting.inBattle = true;
         fighting.battleRan = true;

@@ -89,3 +89,13 @@ bool quitRequestWaiting()
     return SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUITMASK) > 0;
 #endif
 }
+
+bool keyEventsWaiting()
+{
+#if defined(__EMSCRIPTEN__)
+    return false;
+#else
+    SDL_Event waiting[4];
+    return SDL_PeepEvents(waiting, 4, SDL_PEEKEVENT, SDL_EVENTMASK(SDL_KEYDOWN) | SDL_EVENTMASK(SDL_KEYUP)) > 0;
+#endif
+}

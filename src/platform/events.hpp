@@ -13,3 +13,8 @@ bool nextEvent(SDL_Event& event);
 // True when a request to close the game waits in SDL's queue, which stays as it is. Where
 // closing is no request the game sees (the page of a browser just goes), always false.
 bool quitRequestWaiting();
+
+// True when a key event waits in SDL's queue, which stays as it is (the replay's steps wait for
+// the game to take the keys they pushed). The page's SDL cannot look without taking: always
+// false there, where no replay runs.
+bool keyEventsWaiting();
