@@ -25,15 +25,10 @@ namespace {
 
 constexpr const char* BATTLE_SCRIPT_FILE = "battles1.jss";
 
-std::string trimmed(const std::string& text)
-{
-    return trimLeft(trimRight(text));
-}
-
 std::string memberName(int32_t m)
 {
     if (!party.contains(m)) return {};
-    return trimmed(fixedTextValue(party[m].name));
+    return trimBoth(fixedTextValue(party[m].name));
 }
 
 // State of one run of a block.
@@ -106,7 +101,7 @@ long long findHeader(FileHandle file, const std::string& who, int32_t n)
     for (;;) {
         if (field == header) return filePosition(file);
         if (!atEndOfFile(file)) readTextField(file, field);
-        field = toLowerAscii(trimmed(field));
+        field = toLowerAscii(trimBoth(field));
         if (field == sectionEnd || atEndOfFile(file)) return -1;
     }
 }
@@ -122,7 +117,7 @@ void listHeaders(FileHandle file, AttackFileIndex& index)
     std::string field;
     for (;;) {
         if (!atEndOfFile(file)) readTextField(file, field);
-        field = toLowerAscii(trimmed(field));
+        field = toLowerAscii(trimBoth(field));
         if (field == sectionEnd || atEndOfFile(file)) return;
         int32_t n = 0;
         if (!headerNumber(field, n) || listed.count(n)) continue;
@@ -244,7 +239,7 @@ bool runSharedBlockCommand(const std::string& line, int32_t spareRow)
         if (objects.contains(spareRow)) objects[spareRow].sprite = roundToInt(parseNumber(wordOf(line, 2)));
     } else if (command == "sound") {
         // The block's lines are read in lower case, and so is the sound's name.
-        playSound(trimmed(restOfLine(line)));
+        playSound(trimBoth(restOfLine(line)));
     } else {
         return false;
     }
@@ -315,7 +310,7 @@ int32_t runBattleScript(int32_t& m, int32_t n)
         ++k;
         int32_t counter = k;
         bool pastEnd = false;
-        line = toLowerAscii(trimmed(sectionScriptLine(memberName(m), n, counter, pastEnd, &cursor)));
+        line = toLowerAscii(trimBoth(sectionScriptLine(memberName(m), n, counter, pastEnd, &cursor)));
         // A block that runs into the end of the file without its "end" would repeat the file's
         // last line for ever: it ends there instead.
         if (pastEnd) break;

@@ -35,11 +35,6 @@ struct EnemyRun {
     int32_t member;  // the party row when kind is TARGET_MEMBER
 };
 
-std::string trimmed(const std::string& text)
-{
-    return trimLeft(trimRight(text));
-}
-
 std::string sectionOf(int32_t e)
 {
     return enemies.contains(e) ? fixedTextValue(enemies[e].blockSection) : std::string();
@@ -142,7 +137,7 @@ void runEnemyBlock(int32_t e, int32_t n)
     // The file may have changed since the blocks were counted.
     const std::string name = blockName(section, n);
     if (name == END_OF_BLOCK) return;
-    showBlockName(enemyFigure(e), trimmed(name));
+    showBlockName(enemyFigure(e), trimBoth(name));
 
     EnemyRun run{e, findSpareRow(), TARGET_NONE, 0};
     BlockCursor cursor;
@@ -152,7 +147,7 @@ void runEnemyBlock(int32_t e, int32_t n)
     for (int32_t k = 1; k <= ENEMY_BLOCK_LINES; ++k) {
         int32_t counter = k;
         bool pastEnd = false;
-        const std::string line = toLowerAscii(trimmed(sectionScriptLine(section, n, counter, pastEnd, &cursor)));
+        const std::string line = toLowerAscii(trimBoth(sectionScriptLine(section, n, counter, pastEnd, &cursor)));
         if (pastEnd || line == section || line == endOfBlock || wordOf(line, 1) == "attack" || wordOf(line, 1) == "end")
             break;
         runEnemyBlockLine(line, run);

@@ -26,11 +26,6 @@ bool isBlockCommand(const std::string& word)
     return false;
 }
 
-std::string trimmed(const std::string& text)
-{
-    return trimLeft(trimRight(text));
-}
-
 // More names than any party has: the checker looks this many up, one reading of the file each.
 constexpr size_t NAMES_LOOKED_UP = 32;
 
@@ -84,7 +79,7 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, b
     bool ended = false;  // the section's end (or the next section's name) was found
     FieldAt field;
     while (nextField(file, field)) {
-        const std::string piece = trimmed(field.text);
+        const std::string piece = trimBoth(field.text);
         // A field on the line of the field before it follows a comma. The name after a block
         // header may stand on the header's line: the game takes it as the name all the same.
         const bool afterComma = inBlock && !nameNext && field.line == previousLine;
@@ -142,7 +137,7 @@ void checkSection(FieldReader& file, int32_t nameLine, const std::string& who, b
             addError(findings, BATTLE_FILE, field.line, "unknown block command " + quoted(word) + " in a block of " + who);
         // The block reads its lines in lower case: the sound's name too.
         if (word == "sound" && !afterComma)
-            checkSoundFile(findings, BATTLE_FILE, field.line, trimmed(restOfLine(line)), "this block line (read in lower case)");
+            checkSoundFile(findings, BATTLE_FILE, field.line, trimBoth(restOfLine(line)), "this block line (read in lower case)");
     }
     closeCutLine(cut, findings);
     if (ended) return;

@@ -25,7 +25,6 @@ constexpr int FIRST_FILE_OBJECT = -100;
 constexpr int LAST_FILE_OBJECT = 140;
 constexpr int OBJECT_FILE_FIELDS = 10;
 constexpr int OBJECT_RECORDS = LAST_FILE_OBJECT - FIRST_FILE_OBJECT + 1;
-constexpr int MOTION_BLINK = 60;
 constexpr int MOTION_PATROL = -1;
 // Bounds on the walk search, for one map and for all maps of a folder together, so that huge open
 // maps cannot keep the checker busy for minutes.

@@ -14,6 +14,7 @@
 #include "menu/save_file.hpp"
 #include "script/executor.hpp"
 #include "script/flags.hpp"
+#include "script/script_file.hpp"
 
 namespace {
 
@@ -28,12 +29,6 @@ bool headerNumber(const std::string& text, int32_t& number)
     const std::string digits = text.substr(6);
     number = roundToInt(parseNumber(digits));
     return formatInt(number) == digits;
-}
-
-// runScript's terminator: "entry" as the first word (case counts), or "end" alone in any case.
-bool isTerminator(const std::string& text)
-{
-    return wordOf(text, 1) == "entry" || toLowerAscii(trimLeft(trimRight(text))) == "end";
 }
 
 // A word the game reads whole as a number: a sign, digits with at most one point, an exponent;

@@ -130,6 +130,11 @@ std::string trimRight(const std::string& text)
     return text.substr(0, n);
 }
 
+std::string trimBoth(const std::string& text)
+{
+    return trimLeft(trimRight(text));
+}
+
 std::string toLowerAscii(const std::string& text)
 {
     std::string result = text;

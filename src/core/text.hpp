@@ -22,6 +22,7 @@ std::string formatReal(double value);
 
 std::string trimLeft(const std::string& text);   // leading spaces only
 std::string trimRight(const std::string& text);  // trailing spaces and NUL bytes
+std::string trimBoth(const std::string& text);   // both of those
 std::string toLowerAscii(const std::string& text);
 std::string toUpperAscii(const std::string& text);
 int32_t textLength(const std::string& text);

@@ -34,14 +34,9 @@ constexpr int32_t TARGET_SEARCH_LINES = 400;
 
 enum BlockTarget { BLOCK_NO_TARGET, BLOCK_ON_ENEMY, BLOCK_HEAL };
 
-std::string trimmed(const std::string& text)
-{
-    return trimLeft(trimRight(text));
-}
-
 std::string memberName(int32_t m)
 {
-    return trimmed(fixedTextValue(party[m].name));
+    return trimBoth(fixedTextValue(party[m].name));
 }
 
 bool standing(int32_t t)
@@ -65,7 +60,7 @@ int blockTarget(int32_t m, int32_t n)
     for (int32_t line = 1; line <= TARGET_SEARCH_LINES; ++line) {
         int32_t k = line;
         bool pastEnd = false;
-        const std::string field = toLowerAscii(trimmed(sectionScriptLine(who, n, k, pastEnd, &cursor)));
+        const std::string field = toLowerAscii(trimBoth(sectionScriptLine(who, n, k, pastEnd, &cursor)));
         if (pastEnd || field == toLowerAscii(END_OF_BLOCK)) return BLOCK_NO_TARGET;
         const std::string command = wordOf(field, 1);
         if (command == "aquiretarget") return BLOCK_ON_ENEMY;
@@ -80,7 +75,7 @@ int32_t listedBlock(int32_t m, const std::string& name)
     const std::string wanted = toLowerAscii(name);
     const int32_t listed = countUsableAttacks(m);
     for (int32_t n = 1; n <= listed; ++n)
-        if (toLowerAscii(trimmed(attackName(m, n))) == wanted) return n;
+        if (toLowerAscii(trimBoth(attackName(m, n))) == wanted) return n;
     return 0;
 }
 
@@ -90,7 +85,7 @@ int32_t itemRowNamed(const std::string& name)
 {
     const std::string wanted = toLowerAscii(name);
     for (int32_t row = 0; items.contains(row); ++row)
-        if (!isFreeItemRow(row) && items[row].count > 0 && toLowerAscii(trimmed(fixedTextValue(items[row].name))) == wanted)
+        if (!isFreeItemRow(row) && items[row].count > 0 && toLowerAscii(trimBoth(fixedTextValue(items[row].name))) == wanted)
             return row;
     return -1;
 }

@@ -19,6 +19,7 @@
 #include "platform/events.hpp"
 #include "platform/paths.hpp"
 #include "script/flags.hpp"
+#include "world/motion.hpp"
 
 namespace {
 
@@ -322,7 +323,6 @@ const StepParser STEP_PARSERS[] = {
 
 // ---- Running: the game's state as the steps read it --------------------------------------------
 
-constexpr int MOTION_FOLLOW = 100;
 // A press of `press ... until` every PRESS_PERIOD frames, held PRESS_HELD of them.
 constexpr long long PRESS_PERIOD = 10;
 constexpr long long PRESS_HELD = 2;

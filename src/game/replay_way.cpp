@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr int MOTION_BLINK = 60;
 // The most positions one search looks at: far more than the largest map's lanes cross at.
 constexpr size_t MAX_SEARCH_POSITIONS = 100000;
 

@@ -75,11 +75,6 @@ const ScriptCommand SCRIPT_COMMANDS[] = {
     {"afterload", commandAfterload},
 };
 
-std::string trimmed(const std::string& text)
-{
-    return trimRight(trimLeft(text));
-}
-
 }  // namespace
 
 CommandHandler findScriptCommand(const std::string& command)
@@ -117,20 +112,20 @@ void executeScriptLines(int32_t first, int32_t last, long long headerAt)
 
 std::string wordOf(const std::string& text, int32_t n)
 {
-    std::string s = trimmed(text);
+    std::string s = trimBoth(text);
     if (n < 1) n = 1;
     int32_t p = 0;
     for (int32_t i = 1; i <= n; ++i) {
         p = findText(1, s, " ");
         if (p == 0) return s;
-        if (i < n) s = trimmed(midText(s, p, -1));
+        if (i < n) s = trimBoth(midText(s, p, -1));
     }
-    return trimmed(leftText(s, p));
+    return trimBoth(leftText(s, p));
 }
 
 int32_t wordCount(const std::string& text)
 {
-    const std::string s = trimmed(text);
+    const std::string s = trimBoth(text);
     int32_t count = 0;
     for (size_t i = 0; i < s.size(); ++i)
         if (s[i] != ' ' && (i == 0 || s[i - 1] == ' ')) ++count;

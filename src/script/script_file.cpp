@@ -14,13 +14,6 @@
 
 namespace {
 
-// "entry" as the first word (case-sensitive: `Entry 4` is a body line, `entry` alone ends the
-// entry), or `end` in any case with nothing else on the line.
-bool isTerminator(const std::string& line)
-{
-    return wordOf(line, 1) == "entry" || toLowerAscii(trimLeft(trimRight(line))) == "end";
-}
-
 // Finds the entry and executes it: runScript without the hand-over to a defeat entry. A defeat
 // entry runs without the autosave: the slot keeps the moment before the entry whose battle was
 // lost, which is where a player who continues wants to be, not the knocked-out party.
@@ -94,6 +87,11 @@ void runDefeatEntries()
 }
 
 }  // namespace
+
+bool isTerminator(const std::string& line)
+{
+    return wordOf(line, 1) == "entry" || toLowerAscii(trimBoth(line)) == "end";
+}
 
 void runScript(int32_t entry)
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Entries running inside one another beyond this depth are not run. Each running entry holds a
 // file handle and a stack of nested loops; an entry that runs itself would otherwise exhaust both.
@@ -11,6 +12,10 @@ constexpr int32_t MAX_SCRIPT_DEPTH = 32;
 // Entries that one outermost run (an activation, a trigger, the start) may start in all, itself
 // included. An entry that runs itself twice would otherwise make 2^32 runs, each with its autosave.
 constexpr int32_t MAX_SCRIPT_RUNS = 1000;
+
+// True for a line that ends an entry: "entry" as its first word (case counts: `Entry 4` is a body
+// line), or "end" in any case with nothing else on the line. The checker reads entries by it too.
+bool isTerminator(const std::string& line);
 
 // Autosaves to slot 9, finds the entry and executes it to its end. An entry without a header runs
 // nothing; a header without a terminator before the end of the file ends the game. When a battle

@@ -16,8 +16,6 @@ constexpr int FIRST_MOVING_ROW = -100;
 constexpr int LAST_MOVING_ROW = 139;
 constexpr int FIRST_SCANNED_ROW = -100;
 constexpr int LAST_SCANNED_ROW = 140;
-constexpr int MOTION_BLINK = 60;
-constexpr int MOTION_FOLLOW = 100;
 constexpr int FOLLOW_DISTANCE = 30;
 
 // Counters and positions come from content and may hold anything: their arithmetic is worked in
