@@ -1,8 +1,5 @@
-// The game executable. With no arguments it starts the game. `oath --check [FOLDER]` checks a
-// game folder's content instead and exits with 1 when it finds an error; `oath --record FILE`
-// plays with the input written to FILE; `oath --replay FILE ...` plays such a file back headless;
-// `oath --preview MAP FILE` and `oath --sheets FILE` draw a map and the sheets into a picture;
-// `oath --start MAP X Y [--flag N=V]...` plays from a chosen place (MAP named as for --preview).
+// The program's entry. With no arguments it starts the game; --check, --record, --replay,
+// --preview, --sheets and --start go to the checker, replay, preview and start-up (see README.md).
 #include <cstdio>
 #include <string>
 

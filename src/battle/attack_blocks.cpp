@@ -1,5 +1,5 @@
-// "battles1.jss": each member's section of numbered attack blocks, read field by field, and the
-// executor of the thirteen block commands.
+// The members' attack blocks of "battles1.jss", read field by field, and the executor of the 13
+// block commands. Called by the battle's Magic menu and the in-game menu; enemy blocks share it.
 #include "battle/attack_blocks.hpp"
 
 #include <sys/stat.h>

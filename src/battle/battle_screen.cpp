@@ -1,5 +1,5 @@
-// The battle screen: the layout of names, commands, hit points, "M:" lines and gauges; numbers over
-// figures; the message log; the figure animations and the reserved rows they use.
+// The battle screen: names, commands, hit points, "M:" lines and gauges; numbers over figures; the
+// message log; the figure animations and their reserved rows. Called by every part of the battle.
 #include "battle/battle_screen.hpp"
 
 #include <cstdlib>

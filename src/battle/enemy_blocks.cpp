@@ -1,5 +1,5 @@
-// The enemies' attack blocks: counting and choosing them, and their executor, which reads the
-// block's lines with the members' lookup and gives each command its meaning for an enemy.
+// The enemies' attack blocks: counting and choosing them, and their executor, which reads a block
+// with the members' lookup and gives each command an enemy's meaning. Called by the battle loop.
 #include "battle/enemy_blocks.hpp"
 
 #include <cmath>

@@ -1,4 +1,5 @@
 // Attack rolls and the three miss rules, enemy actions, the heals of attack blocks and items.
+// Called by the battle commands, the members' and enemies' attack blocks and the in-game menu.
 #include "battle/formulas.hpp"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// Knocking members out and standing them up again, and how the screens show it.
+// Knocking members out and standing them up again, and how the screens show it. Called by the
+// battle loop, screen, end and heals, the in-game menu and the fillall command.
 #include "battle/knockouts.hpp"
 
 #include <string>

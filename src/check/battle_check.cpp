@@ -1,4 +1,5 @@
 // Checks of "battles1.jss" against the lookup rules of the attack blocks and their executor.
+// Called by checkGameFolder (content_check).
 #include "check/battle_check.hpp"
 
 #include <cstdint>

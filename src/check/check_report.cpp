@@ -1,4 +1,5 @@
 // Findings of the content checker and the field reader with line numbers beneath its checks.
+// Called by every part of the checker (content_check, map, script, battle and sound checks).
 #include "check/check_report.hpp"
 
 #include <sys/stat.h>

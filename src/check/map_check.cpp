@@ -1,5 +1,5 @@
-// Checks of "maps.txt", tile files and object files. The maps are loaded with loadMap and the
-// player is walked with moveWithCollision, so the rules are the game's own.
+// Checks of "maps.txt", tile files and object files, with the maps loaded by loadMap and the player
+// walked by moveWithCollision, so the rules are the game's own. Called by content_check.
 #include "check/map_check.hpp"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
-// debugPrint and the switch that turns diagnostics on from the environment.
+// debugPrint, the switch that turns diagnostics on from the environment, and refuseOutsidePath.
+// Called by start-up, every loader and opener of content files, the executor and the screenshots.
 #include "core/diagnostics.hpp"
 
 #include <cstdio>

@@ -1,5 +1,5 @@
-// Text-field and record-file primitives on which every data file of the game rests.
-// Handles are numbers into the open-file table; 0 is a handle that is not open.
+// Text-field and record-file primitives under every data file; handles index the open-file table
+// (0 is not open). Called by every reader and writer, the checker, and menus and battles for names.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// 15-bit pseudo-random numbers from a small linear congruential generator of the game's own,
-// so the sequence is the same on every platform for the same seed.
+// 15-bit pseudo-random numbers from a small generator of the game's own, the same sequence on every
+// platform for a seed. Seeded by start-up; drawn by the weather, attack rolls and enemies' choices.
 #include "core/random.hpp"
 
 #include "core/state.hpp"

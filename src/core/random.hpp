@@ -1,4 +1,5 @@
-// The game's one stream of randomness, so a test can seed it and replay a run.
+// The game's one stream of randomness, so a test can seed it and replay a run. Seeded by start-up;
+// drawn by the weather particles, attack rolls and the enemies' choice of action.
 #pragma once
 
 #include <cstdint>

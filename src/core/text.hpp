@@ -1,5 +1,5 @@
-// Number conversions and the small text operations that the readers, scripts and menus use.
-// Positions are 1-based, as the game's content counts them.
+// Number conversions and small text operations; positions are 1-based, as content counts them.
+// Called on every floor: the readers, scripts, console, menus, battles, drawing and the checker.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Enlarging the picture into the window, and writing screenshots.
+// Enlarging the picture into the window, and writing screenshots. Called by presentFrame for every
+// frame shown and for the screenshot that F12 asks for.
 #include "core/window.hpp"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
 // Arrows, activation, the in-game menu and the console from the walking view, with the cooldown
-// that keeps space, escape and backquote from acting on every frame.
+// that keeps space, escape and backquote from acting every frame. Called by the main loop's pass.
 #include "game/key_actions.hpp"
 
 #include "console/console.hpp"

@@ -1,4 +1,5 @@
-// The walking view's pass in its fixed order. Everything else runs nested inside one pass.
+// The walking view's pass in its fixed order; everything else runs nested inside one pass.
+// Entered by startGame once start-up is done; the loop repeats the pass until the game ends.
 #include "game/main_loop.hpp"
 
 #include "core/frame.hpp"

@@ -1,4 +1,5 @@
-// The walking view's main loop: world step, keys, drawing, presentation. Entered by start-up.
+// The walking view's main loop: world step, keys, drawing, presentation. Entered by start-up
+// (startGame), which hands it the game for good.
 #pragma once
 
 // One pass of the walking view: world step, keys, drawing, presentation.

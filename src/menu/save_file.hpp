@@ -1,4 +1,5 @@
-// Save files: a fixed dump of the listed tables, one file per slot.
+// Save files: a fixed dump of the listed tables, one file per slot. Called by the script runner
+// (autosave), the in-game and title menus, the console, start-up, main loop, shutdown and replay.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
-// One writer thread works through a line of jobs (replace a file whole) and ends
-// once the line has stayed empty a while; the next job starts another, so a game that is not
-// saving has no extra thread. In a build without threads (the browser's) every job runs at once
-// on the caller's thread, with the same files and the same reports. Called by the save files.
+// A writer thread works through a line of jobs (replace a file whole) and ends once idle; without
+// threads (the browser) each job runs at once. Called by the save files; process exit waits here.
 #include "platform/background_writer.hpp"
 
 #include <pthread.h>

@@ -1,4 +1,5 @@
-// Real and virtual time behind SDL_GetTicks, SDL_Delay and secondsNow.
+// Real and virtual time behind SDL_GetTicks, SDL_Delay and secondsNow. Called by frame pacing, key
+// repeat, battle animations, timed waits, the console's fps, the host's seed and the replay.
 #include "platform/clock.hpp"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// The game's clock: SDL's millisecond ticks and delays, and secondsNow. In virtual mode (tests)
-// time moves only when the game waits, so pacing and key repeat run instantly and repeatably.
+// The game's clock: ticks, delays, secondsNow; in virtual mode (tests, replays) time moves only
+// when the game waits. Called by frame pacing, key repeat, battle animations, timed waits, replay.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,5 @@
-// A file written beside its target, synced, and renamed over it: rename is atomic on one file
-// system, and the synced folder makes the new name last through a power cut. Every step goes
-// through the folder opened without following symbolic links, so a save never writes through a
-// link, whether the slot, its temporary file or a folder on the way is one.
+// A file written beside its target, synced and renamed over it, through folders opened without
+// following links. Called by the save files and their writer, the picture files and core/files.
 #include "platform/file_replace.hpp"
 
 #include <fcntl.h>

@@ -1,4 +1,5 @@
-// The desktop's and the web page's answers to what the game asks of the program around it.
+// The desktop's and the web page's answers to what the game asks of the program around it. Called
+// by frame pacing, the clock, input (fullscreen), start-up (seed, scale), file writes and exit.
 #include "platform/host.hpp"
 
 #include <SDL.h>

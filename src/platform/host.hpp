@@ -1,6 +1,5 @@
-// What the game asks of the program around it, where a web page differs from a desktop: handing
-// control back once a pass, keeping files written, telling that the game ended, the seed's clock
-// and who enlarges the picture. Natively each does what the desktop game always did.
+// Where a web page differs from a desktop: yielding once a pass, keeping files, the game's end, the
+// seed's clock, the window's scale. Called by pacing, clock, input, start-up, file writes and exit.
 #pragma once
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// Turns the game's backslash paths into this system's spelling, keeps them in the game folder,
-// and sends a replay's slots to its private save folder.
+// Turns the game's backslash paths into this system's spelling, keeps them in the game folder, and
+// sends a replay's slots to its private save folder. Called by every open of a game file.
 #include "platform/paths.hpp"
 
 #include <sys/stat.h>

@@ -1,4 +1,5 @@
-// Path spelling: content names files with backslashes; this system separates with '/'.
+// Path spelling: content names files with backslashes; this system separates with '/'. Called by
+// every open of a game file: core/files, images, sounds, music, saves, start-up and the checker.
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
-// A picture written beside its target under a name of its own and renamed over it once it is
-// whole and synced: the same care the save files take, for screenshots and the tools' pictures.
+// A picture written beside its target under a name of its own and renamed over it once whole and
+// synced, as the save files are. Called by the screenshots, the replay runner and the preview.
 #include "platform/picture_file.hpp"
 
 #include <fcntl.h>

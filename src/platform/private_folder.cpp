@@ -1,4 +1,5 @@
 // A private temporary folder and a copy of plain files into it, for the replay runner's slots.
+// Called by the replay runner (game/replay.cpp) only.
 #include "platform/private_folder.hpp"
 
 #include <dirent.h>

@@ -1,5 +1,5 @@
 // A folder of this process's own under the system's temporary folder, and the copy of a folder's
-// plain files into it. The replay runner keeps its private slots there.
+// plain files into it. Called by the replay runner only, which keeps its private slots there.
 #pragma once
 
 #include <string>

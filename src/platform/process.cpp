@@ -1,4 +1,5 @@
-// Process exit and the terminal key wait.
+// Process exit and the terminal key wait. Called by shutdown, the quit request of frame pacing,
+// start-up's failures and the end of a replay.
 #include "platform/process.hpp"
 
 #include <unistd.h>

@@ -1,4 +1,5 @@
-// Leaving the process and the console key wait of the start-up failures.
+// Leaving the process and the console key wait of the start-up failures. Called by shutdown, the
+// quit request of frame pacing, start-up and the end of a replay.
 #pragma once
 
 // Waits for the background writes, flushes standard output and ends the process with the code. Never returns.

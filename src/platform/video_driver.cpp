@@ -1,4 +1,5 @@
 // Starting SDL 1.2's video on a driver that opens a window, and the depth asked of it.
+// Called by start-up's video mode and by the content checker's depth rule.
 #include "platform/video_driver.hpp"
 
 #include <SDL.h>

@@ -1,5 +1,5 @@
-// Images, the two sheets, the palette, the bitmap font file and the pixel primitives.
-// Screen coordinates for images and cells; logical (2 x 2) coordinates for pixels and panels.
+// Images, sheets, palette, font and pixel primitives (screen coordinates for images and cells,
+// logical 2 x 2 for pixels, panels). Called by start-up, render/, menus, scripts, battles, preview.
 #pragma once
 
 #include <cstdint>

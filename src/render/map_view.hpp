@@ -1,4 +1,5 @@
-// The map view: camera, visible range, tiles, object draw order.
+// The map view: camera, visible range, tiles, object draw order. Called by the main loop's pass,
+// motion's camera, the dialogue box, script commands, menus, the console, battles and the preview.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Bitmap-font text and the dialogue box of the walking view.
+// Bitmap-font text and the dialogue box of the walking view. Called by the dialogue commands, the
+// battle log of the map view, menus, the console, battles, the main loop's notice and the preview.
 #pragma once
 
 #include <cstdint>

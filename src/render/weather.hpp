@@ -1,4 +1,5 @@
-// Rain and snow particles and the night layer over the walking view.
+// Rain and snow particles and the night layer over the walking view. Called by the main loop's
+// pass, the map view, the weather commands and each screen that redraws the world: menus, battles.
 #pragma once
 
 #include <cstdint>

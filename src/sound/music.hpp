@@ -1,5 +1,5 @@
 // Background music: one tune at a time under one alias. Each returns -1 on success, 0 otherwise.
-// The device also carries the sound effects (sound/sound_effects.hpp): closing it frees them.
+// Called by start-up, shutdown (closing the device frees the sound effects too), music commands.
 #pragma once
 
 #include <cstdint>

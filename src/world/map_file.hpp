@@ -1,4 +1,5 @@
-// Maps: the index "maps.txt", tile files and object files.
+// Maps: the index "maps.txt", tile files and object files. Called by the map change command,
+// start-up (--start), the preview and the checker.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// Movement with collision, contact and triggers, and the motion codes of all objects.
+// Movement with collision, contact and triggers, and the motion codes of all objects. Called by
+// the main loop's pass, walk commands, battles and the console; the checker and replay walk by it.
 #pragma once
 
 #include <cstdint>
