@@ -1,6 +1,6 @@
 // The arithmetic of battles: attack rolls, enemy actions, the damage and healing of attack blocks,
-// capped heals and item effects. Called by the battle loop, the battle commands, attack blocks
-// and the in-game menu.
+// capped heals and item effects. Called by the battle commands, the attack blocks (the enemies'
+// too) and the in-game menu.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The window the player sees: the game's picture, enlarged by whole numbers when "config.cfg"
-// asks for it, and screenshots of the picture. Called by presentFrame and start-up.
+// asks for it, and screenshots of the picture. Called by presentFrame.
 #pragma once
 
 #include <cstdint>

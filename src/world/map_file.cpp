@@ -1,5 +1,6 @@
 // Loading a map: its entry in "maps.txt", its tile file and its object file; and a map's number by
-// its name. Called by the script's map change command, the developer console, --preview and --start.
+// its name. Called by the script's map change command (the developer console's too), --preview and
+// --start.
 #include "world/map_file.hpp"
 
 #include <algorithm>
