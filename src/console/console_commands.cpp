@@ -2,7 +2,7 @@
 // The console's loop looks commands up here.
 #include "console/console_commands.hpp"
 
-#include "console/console.hpp"
+#include "core/console_history.hpp"
 #include "core/game_end.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
