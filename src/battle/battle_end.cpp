@@ -10,9 +10,9 @@
 #include "battle/knockouts.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
+#include "core/game_end.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // a lost battle ends the game
 #include "render/map_view.hpp"
 #include "render/text.hpp"
 #include "render/weather.hpp"
@@ -142,7 +142,7 @@ bool checkBattleEnd(int32_t& result)
         drawDialoguePanel();
         showTextRow(16, "Lost...", 1);
         presentFrame();
-        if (defeatEntry == 0) shutdownGame();
+        if (defeatEntry == 0) endGame(END_BATTLE_LOST, 0);
         // Content names a defeat scene: the line stays a moment, then the battle ends and the
         // scene takes over (the battle command runs it).
         pauseFor(DEFEAT_LINE_SECONDS);

@@ -3,6 +3,7 @@
 #include "console/console.hpp"
 
 #include "console/console_commands.hpp"
+#include "core/console_history.hpp"
 #include "core/frame.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
@@ -89,10 +90,4 @@ void runDeveloperConsole()
         if (console.ended || abandonedForEntry != 0) return;
         drawHistoryRows();
     }
-}
-
-void addConsoleMessage(const std::string& text)
-{
-    for (int row = 5; row <= 8; ++row) consoleHistory[row] = consoleHistory[row + 1];
-    consoleHistory[9] = text;
 }

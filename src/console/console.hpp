@@ -1,5 +1,6 @@
 // The developer console: a one-line prompt over the map view, opened with backquote from the
-// walking view's key actions and from a battle's animation frames, and its message history.
+// walking view's key actions and from a battle's animation frames. Its message history is
+// core/console_history.
 #pragma once
 
 #include <string>
@@ -11,6 +12,3 @@ void runDeveloperConsole();
 // The line editor: the line typed up to return, or "exit" for backquote or escape. Presents a
 // frame on every pass that does not end the line or take a backspace.
 std::string readConsoleLine();
-
-// Rows 5 to 8 take rows 6 to 9; row 9 becomes text.
-void addConsoleMessage(const std::string& text);

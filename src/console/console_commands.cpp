@@ -2,10 +2,10 @@
 // The console's loop looks commands up here.
 #include "console/console_commands.hpp"
 
-#include "console/console.hpp"
+#include "core/console_history.hpp"
+#include "core/game_end.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // the console's quit ends the game
 #include "menu/save_file.hpp"
 #include "platform/clock.hpp"
 #include "render/image.hpp"
@@ -136,7 +136,7 @@ void commandFps(const std::string&, Execution&)
 
 void commandQuit(const std::string&, Execution&)
 {
-    shutdownGame();
+    endGame(END_CONSOLE_QUIT, 0);
 }
 
 void commandLoadgame(const std::string& line, Execution&)

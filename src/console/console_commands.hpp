@@ -18,7 +18,7 @@ void commandExit(const std::string& line, Execution& execution);
 // 200 unpaced, unpresented passes of object motion and map drawing, then "Refresh on 200 frames
 // calculated." and "FPS:" + the passes per second.
 void commandFps(const std::string& line, Execution& execution);
-// Ends the game through shutdownGame.
+// Ends the game through endGame, with exit code 0.
 void commandQuit(const std::string& line, Execution& execution);
 // Loads or saves the slot in word 2 (any number: slot -1 is ".\save\save-1.sav"), then
 // "Loaded Game" or "Saved Game" whatever became of the file: a save folder that is missing

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/game_end.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "core/window.hpp"
@@ -37,8 +38,7 @@ void endGameIfQuitRequested()
 
 void endGameForQuitRequest()
 {
-    if (platform.quitHandler) platform.quitHandler();
-    platformExit(0);
+    endGame(END_QUIT_REQUEST, 0);
 }
 
 void sleepUntil(double seconds)

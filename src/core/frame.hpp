@@ -11,14 +11,12 @@ void setFrameRate(int32_t fps);
 // the event queue ends the game here.
 void presentFrame();
 
-// Ends the game through platform.quitHandler (shutdownGame, installed by start-up) when the
-// window's close request (or SIGINT or SIGTERM, which SDL turns into the same request) waits in
-// the event queue. Every loop of the game presents frames, reads keys or sleeps through
+// Ends the game through endGameForQuitRequest when the window's close request (or SIGINT or
+// SIGTERM, which SDL turns into the same request) waits in the event queue. Every loop of the game presents frames, reads keys or sleeps through
 // sleepUntil, and each of those comes here.
 void endGameIfQuitRequested();
 
-// Ends the game for a quit request already taken off the queue: through platform.quitHandler, or
-// with exit code 0 when none is installed.
+// Ends the game with exit code 0 for a quit request already taken off the queue, through endGame.
 [[noreturn]] void endGameForQuitRequest();
 
 // Sleeps until secondsNow() reaches the time, without drawing or taking key events; a quit

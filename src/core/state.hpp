@@ -494,8 +494,22 @@ struct ModeRequest {
 // Called by presentFrame after each flip with the number of frames presented so far.
 using FrameObserver = void (*)(long long frame);
 
-// The game's orderly way out, installed by start-up: the ground floor cannot name it.
-using QuitHandler = void (*)();
+// The game's orderly way out, installed by start-up: the ground floor cannot name it. It ends the
+// process with the code.
+using QuitHandler = void (*)(int code);
+
+// Why the game ended, as endGame (core/game_end) records it for the tools that watch the end.
+enum GameEndReason : int32_t {
+    END_NOT_ENDED,
+    END_QUIT_REQUEST,        // the window's close, SIGINT or SIGTERM
+    END_CONSOLE_QUIT,        // `quit` at the console
+    END_MENU_EXIT,           // "Exit" in the title menu, or "Exit" and "Yes" in the game menu
+    END_BATTLE_LOST,         // a lost battle with no defeat entry
+    END_PICTURE_FAILED,      // a picture or sheet that could not load
+    END_SCRIPT_UNTERMINATED, // a script entry with no terminator before the end of "script1"
+    END_VIDEO_MODE_FAILED,   // start-up: no video mode the game can draw on
+    END_FONT_FAILED,         // start-up: SDL_ttf or the font did not open
+};
 
 // Called by every wait on the virtual clock with its milliseconds, and by the process exit with
 // its code, before it happens: a harness that runs the game many times in one process ends a
@@ -535,6 +549,7 @@ struct PlatformState {
     ExitObserver exitObserver;
     InputObserver inputObserver;
     QuitHandler quitHandler;   // shutdownGame once start-up has installed it
+    GameEndReason endReason;   // why endGame was last called; END_NOT_ENDED before
     ModeRequest lastModeRequest;  // what the last video mode request asked for
     bool audioOpen;
     _Mix_Music* openTune;        // the tune open under openTuneAlias; null when none

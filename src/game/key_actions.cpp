@@ -3,6 +3,7 @@
 #include "game/key_actions.hpp"
 
 #include "console/console.hpp"
+#include "core/console_history.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"

@@ -425,16 +425,32 @@ void replayFrame(long long frame)
     shutdownGame();
 }
 
-// Why a replay ended before its end frame, as far as the end itself shows: the fatal paths all
-// come through shutdownGame, which does not say who called it. The game's own line for the
-// failure (a video mode, a script entry, a picture) is printed with VALE_DEBUG=1.
-const char* earlyEndReason(int code)
+// What ended the game, in the words of the replay's messages.
+const char* endReasonWords(GameEndReason reason)
 {
-    if (code != 0) return "the game could not start";
-    if (platform.framesPresented == 0)
-        return "the game ended before its first picture (a video mode, the font or a sheet that failed)";
-    return "the game ended itself (a lost battle, a quit at the console, Exit in a menu, a picture that failed "
-           "to load, a script entry without its end, or a request to close)";
+    switch (reason) {
+    case END_QUIT_REQUEST: return "a request to close";
+    case END_CONSOLE_QUIT: return "a quit at the console";
+    case END_MENU_EXIT: return "Exit in a menu";
+    case END_BATTLE_LOST: return "a lost battle";
+    case END_PICTURE_FAILED: return "a picture that failed to load";
+    case END_SCRIPT_UNTERMINATED: return "a script entry without its end";
+    case END_VIDEO_MODE_FAILED: return "a video mode that failed";
+    case END_FONT_FAILED: return "the font that failed";
+    case END_NOT_ENDED: break;
+    }
+    return "no reason given";
+}
+
+// Why a replay ended before its end frame: the reason the game gave endGame, after whether it
+// could start and had shown a picture. The game's own line for the failure (a video mode, a
+// script entry, a picture) is printed with VALE_DEBUG=1.
+std::string earlyEndReason(int code)
+{
+    const std::string why = std::string(" (") + endReasonWords(platform.endReason) + ")";
+    if (code != 0) return "the game could not start" + why;
+    if (platform.framesPresented == 0) return "the game ended before its first picture" + why;
+    return "the game ended itself" + why;
 }
 
 // Every end of a replay comes through platformExit, which calls this first. The private slots go
@@ -452,11 +468,11 @@ void endReplay(int code)
         exitCode = REPLAY_STEP_FAILED;
     } else if (!replay.reachedEnd && !replay.stepsDone) {
         std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end (its step at %s): %s\n",
-                     platform.framesPresented, unfinishedReplayStep().c_str(), earlyEndReason(code));
+                     platform.framesPresented, unfinishedReplayStep().c_str(), earlyEndReason(code).c_str());
         exitCode = REPLAY_ENDED_EARLY;
     } else if (!replay.reachedEnd) {
         std::fprintf(stderr, "oath: the replay ended at frame %lld, before its end frame %lld: %s\n",
-                     platform.framesPresented, replay.recording.endFrame, earlyEndReason(code));
+                     platform.framesPresented, replay.recording.endFrame, earlyEndReason(code).c_str());
         exitCode = REPLAY_ENDED_EARLY;
     } else if (replay.outputFailed && code == 0) {
         exitCode = 1;

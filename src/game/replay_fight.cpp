@@ -9,10 +9,10 @@
 #include "battle/battle_commands.hpp"
 #include "battle/knockouts.hpp"
 #include "core/files.hpp"
+#include "core/inventory.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/replay_goals.hpp"
-#include "menu/inventory.hpp"
 #include "script/executor.hpp"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "render/image.hpp"
 #include "sound/music.hpp"
 
-void shutdownGame()
+void shutdownGame(int code)
 {
     // The autosaves on their way land (and a failed one is said) before anything closes.
     finishSaves();
@@ -26,5 +26,5 @@ void shutdownGame()
     screenSurface = platform.windowSurface = nullptr;
     SDL_Quit();
     closeAllFiles();
-    platformExit(0);
+    platformExit(code);
 }

@@ -11,6 +11,7 @@
 #include "core/diagnostics.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
+#include "core/game_end.hpp"
 #include "core/random.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -73,7 +74,7 @@ bool drawableScreen(const SDL_Surface* surface)
            static_cast<long long>(surface->pitch) >= static_cast<long long>(surface->w) * bytes;
 }
 
-// A failed start: the request that failed, then shutdownGame. Never returns.
+// A failed start: the request that failed, then the end. Never returns.
 [[noreturn]] void failMode(int32_t xres, int32_t yres, int32_t depth, uint32_t modeFlags)
 {
     debugPrint("There was an error initilizing with SDL!");
@@ -84,7 +85,7 @@ bool drawableScreen(const SDL_Surface* surface)
     debugPrint("");
     debugPrint("Press any key to continue");
     waitForConsoleKey();
-    shutdownGame();
+    endGame(END_VIDEO_MODE_FAILED, 0);
 }
 
 // A whole number written in decimal that fits 32 bits, and nothing else.
@@ -252,16 +253,13 @@ void initDisplay()
     if (!screenSurface) failMode(xres, yres, depth, modeFlags);
     debugPrint("Video driver: " + driver);
 
-    if (TTF_Init() < 0) {
-        SDL_Quit();
-        platformExit(1);
-    }
+    if (TTF_Init() < 0) endGame(END_FONT_FAILED, 1);
     const std::string fontPath = platformPath("data/vera.ttf");
     gameFont = openableAsFile(fontPath) ? TTF_OpenFont(fontPath.c_str(), 11) : nullptr;
     if (!gameFont) {
         debugPrint("Font failed to load");
         waitForConsoleKey();
-        shutdownGame();
+        endGame(END_FONT_FAILED, 0);
     }
 }
 

@@ -12,9 +12,9 @@
 #include "battle/knockouts.hpp"
 #include "core/files.hpp"
 #include "core/frame.hpp"
+#include "core/game_end.hpp"
 #include "core/input.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // "Exit" and "Yes" end the game from inside the menu
 #include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "render/map_view.hpp"
@@ -136,7 +136,7 @@ void actOnLine(MenuRun& run)
         if (savesAlike) run.savedWordPasses = SAVED_WORD_PASSES;
         break;
     case COLUMN_EXIT:
-        if (run.line == EXIT_YES) shutdownGame();
+        if (run.line == EXIT_YES) endGame(END_MENU_EXIT, 0);
         break;
     default:
         break;

@@ -10,10 +10,10 @@
 
 #include "core/files.hpp"
 #include "core/frame.hpp"
+#include "core/game_end.hpp"
 #include "core/input.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // "Exit" ends the game from inside the menu
 #include "menu/game_menu.hpp"
 #include "menu/save_file.hpp"
 #include "render/image.hpp"
@@ -498,7 +498,7 @@ void titleMenu(const std::string& backdropPath)
         } else if (entry == ENTRY_CONTROLS) {
             showControls(backdrop, firstEntry);
         } else {
-            shutdownGame();
+            endGame(END_MENU_EXIT, 0);
         }
     }
 }

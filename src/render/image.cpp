@@ -21,9 +21,9 @@
 
 #include "core/diagnostics.hpp"
 #include "core/files.hpp"
+#include "core/game_end.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // a picture or sheet that cannot load ends the game
 #include "platform/paths.hpp"
 #include "platform/surfaces.hpp"
 
@@ -284,7 +284,7 @@ SDL_Surface* loadImage(const std::string& path)
         // The failure line always names the path with ".bmp" after it.
         std::fputs((path + ".bmp failed to load!\n").c_str(), stdout);
         std::fflush(stdout);
-        shutdownGame();
+        endGame(END_PICTURE_FAILED, 0);
     }
     return image;
 }

@@ -3,7 +3,7 @@
 // developer console's command tables.
 #include "script/flags.hpp"
 
-#include "console/console.hpp"
+#include "core/console_history.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "script/script_file.hpp"

@@ -7,11 +7,11 @@
 #include "battle/battle_end.hpp"
 #include "battle/battle_loop.hpp"
 #include "battle/knockouts.hpp"
-#include "console/console.hpp"
+#include "core/console_history.hpp"
 #include "core/files.hpp"
+#include "core/inventory.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "menu/inventory.hpp"
 #include "menu/title_menu.hpp"
 #include "script/script_file.hpp"
 

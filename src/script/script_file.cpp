@@ -6,9 +6,9 @@
 
 #include "core/diagnostics.hpp"
 #include "core/files.hpp"
+#include "core/game_end.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
-#include "game/shutdown.hpp"  // an entry without a terminator ends the game
 #include "menu/save_file.hpp"
 #include "script/executor.hpp"
 
@@ -63,7 +63,7 @@ void runEntry(int32_t entry, bool autosave)
         if (atEndOfFile(file)) {
             closeFile(file);
             debugPrint("Script entry " + formatInt(entry) + " has no terminator before the end of \"script1\"");
-            shutdownGame();
+            endGame(END_SCRIPT_UNTERMINATED, 0);
         }
         ++last;
     }

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "console/console.hpp"
+#include "core/console_history.hpp"
 #include "core/frame.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -310,21 +311,26 @@ TEST_F(ReplayTest, OneRecordingReplayedThriceInOneFolderGivesTheSameStatesAndLea
 struct EarlyEnd {
     const char* name;
     const char* missingFile;  // removed from the game folder first
-    bool typesQuit;
+    const char* typed;        // a line typed at the console; null for none
     const char* reason;
 };
 
-TEST_F(ReplayTest, AReplayThatEndsBeforeItsEndFrameFailsAndSaysWhy)
+TEST_F(ReplayTest, AReplayThatEndsBeforeItsEndFrameFailsAndNamesWhatEndedTheGame)
 {
+    // An entry with no terminator, last in "script1", for the console to run.
+    std::ofstream(gameDir + "/script1", std::ios::binary | std::ios::app) << "entry 990\nsay unended\n";
     const EarlyEnd cases[] = {
-        {"console quit", nullptr, true, "the game ended itself"},
-        {"missing sprite sheet", "data/spr2x.bmp", false, "the game ended before its first picture"},
+        {"console quit", nullptr, "quit", "the game ended itself (a quit at the console)"},
+        {"missing picture", nullptr, "fulsp nothing.bmp", "the game ended itself (a picture that failed to load)"},
+        {"entry without its end", nullptr, "script 990", "the game ended itself (a script entry without its end)"},
+        {"missing sprite sheet", "data/spr2x.bmp", nullptr,
+         "the game ended before its first picture (a picture that failed to load)"},
     };
     for (const EarlyEnd& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.missingFile) fs::remove(gameDir + "/" + c.missingFile);
         Typing rec;
-        if (c.typesQuit) rec.console({"quit"});
+        if (c.typed) rec.console({c.typed});
         writeFile("early.rec", rec.text + "end 5000\n");
         fs::remove(gameDir + "/early.sav");
         const ReplayRun run = replayFile("early.rec", gameDir + "/early.sav");

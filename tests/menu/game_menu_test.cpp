@@ -9,11 +9,11 @@
 
 #include "core/files.hpp"
 #include "core/frame.hpp"
+#include "core/inventory.hpp"
 #include "core/state.hpp"
 #include "core/text.hpp"
 #include "game/key_actions.hpp"
 #include "menu/game_menu.hpp"
-#include "menu/inventory.hpp"
 #include "menu/save_file.hpp"
 #include "render/image.hpp"
 #include "render/map_view.hpp"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/files.hpp"
+#include "core/inventory.hpp"
 #include "core/state.hpp"
-#include "menu/inventory.hpp"
 #include "support/game_fixture.hpp"
 
 namespace {

@@ -1,5 +1,5 @@
-// giveItem and takeItem over the items table.
-#include "menu/inventory.hpp"
+// giveItem and takeItem over the items table, for the script, the battles and the in-game menu.
+#include "core/inventory.hpp"
 
 #include "core/files.hpp"
 #include "core/state.hpp"
