@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/field_lines.hpp"
 #include "core/files.hpp"
 
 // A file larger than this is not read: it gets one error at its line 1. Every file of a real
@@ -44,44 +45,17 @@ void addWarning(CheckFindings& findings, const std::string& file, int32_t line, 
 // were found. Called once, when the checks are done.
 void closeFindings(CheckFindings& findings);
 
-// One field as the game's field reader returns it, with the line it starts on.
-struct FieldAt {
-    std::string text;      // text fields: the field; number fields: empty
-    int32_t value = 0;     // number fields: readIntField's value
-    int32_t line = 0;
-    bool endAfter = false;  // atEndOfFile right after this read: the game's searches drop it
-    bool quoted = false;    // the field's bytes hold a double quote, which the reader drops (and a
-                            // second one ends the field there)
-};
-
-enum CheckedFileState { CHECKED_FILE_MISSING = 0, CHECKED_FILE_TOO_LARGE = 1, CHECKED_FILE_OPEN = 2 };
-
-// A file read field by field with the game's field reader, exactly as the game reads it, and
-// the same bytes read alongside for the line numbers. Holds one buffer, never the file.
-struct FieldReader {
-    int state = CHECKED_FILE_MISSING;
-    bool numbers = false;
-    FileHandle handle = 0;
-    FILE* bytes = nullptr;
-    long long size = 0;         // the bytes counted for lines go no further
-    std::vector<char> buffer;   // bytes of the file from bufferAt on
-    long long bufferAt = 0;
-    size_t bufferLength = 0;
-    long long counted = 0;      // the next byte to count
-    int32_t line = 1;           // the line of that byte
-    int32_t lastLine = 1;       // the line of the last byte counted that is not a blank or line break
+// The reader's states by the names the checker's files use.
+enum CheckedFileState {
+    CHECKED_FILE_MISSING = FIELD_FILE_MISSING,
+    CHECKED_FILE_TOO_LARGE = FIELD_FILE_TOO_LARGE,
+    CHECKED_FILE_OPEN = FIELD_FILE_OPEN
 };
 
 // Opens gamePath for reading text fields (or readIntField's numbers). A missing file (or one that
 // is not a plain file) leaves the state CHECKED_FILE_MISSING; one larger than CHECKED_FILE_LIMIT
 // gets an error at its line 1 and reads as no fields. Never writes anything.
 void openFieldReader(FieldReader& reader, const std::string& gamePath, bool numbers, CheckFindings& findings);
-// The next field; false where only blanks and line breaks remain (the game reads no field there).
-bool nextField(FieldReader& reader, FieldAt& field);
-// Counts on to the end of the file and gives the line of its last byte that is not a blank or
-// line break (1 for a file of nothing else).
-int32_t lastLineOf(FieldReader& reader);
-void closeFieldReader(FieldReader& reader);
 
 // The first fields of a file with their lines, and how many fields it holds in all.
 struct FieldsOfFile {

@@ -1,4 +1,4 @@
-// Start-up in its fixed order, "config.cfg" and the video mode.
+// Start-up in its fixed order and the video mode "config.cfg" asks for, applied from its reader.
 #include "game/startup.hpp"
 
 #include <SDL.h>
@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <string>
 
+#include "core/config_file.hpp"
 #include "core/diagnostics.hpp"
-#include "core/files.hpp"
 #include "core/frame.hpp"
 #include "core/game_end.hpp"
 #include "core/random.hpp"
@@ -32,22 +32,6 @@
 #include "world/map_file.hpp"
 
 namespace {
-
-struct ModeFlagKey {
-    const char* key;
-    uint32_t bits;
-};
-
-// Flag keys of "config.cfg" and the SDL 1.2 bits they add.
-const ModeFlagKey MODE_FLAG_KEYS[] = {
-    {"sdl_hwsurface", 0x1},       {"sdl_swsurface", 0x0},        {"sdl_doublebuf", 0x40000000},
-    {"sdl_fullscreen", 0x80000000}, {"sdl_hwaccel", 0x100},       {"sdl_hwpalette", 0x20000000},
-};
-
-std::string normalisedField(FileHandle handle)
-{
-    return toLowerAscii(trimLeft(trimRight(readTextField(handle))));
-}
 
 // The bytes a pixel takes at the depths the game draws, 0 for any other depth: 8 bits (a
 // palette), 15 and 16 (two bytes), 24 (three) and 32 (four).
@@ -122,67 +106,15 @@ void startAtGivenPlace()
 
 void initDisplay()
 {
-    int32_t xres = 0, yres = 0, depth = 0, scale = 1;
-    uint32_t modeFlags = 0;
-
     videoReady = 1;
-    FileHandle config = openTextFile("config.cfg");
-    while (!atEndOfFile(config)) {
-        std::string key = normalisedField(config);
-        if (key == "xres" || key == "yres" || key == "depth" || key == "scale") {
-            int32_t value = roundToInt(parseNumber(normalisedField(config)));
-            (key == "xres" ? xres : key == "yres" ? yres : key == "depth" ? depth : scale) = value;
-            continue;
-        }
-        // Words a game opts into: 1 turns each on, any other value leaves it off.
-        if (key == "waitrelease" || key == "continue" || key == "hideemptyitems" || key == "continuefirst" ||
-            key == "savesalike" || key == "exitanswers") {
-            const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
-            (key == "waitrelease"      ? spaceWaitsForRelease
-             : key == "continue"       ? continueListed
-             : key == "continuefirst"  ? continueFirst
-             : key == "savesalike"     ? savesAlike
-             : key == "exitanswers"    ? exitAnswersShown
-                                       : emptyItemsHidden) = on;
-            continue;
-        }
-        // "standafterwin, N": knocked-out members stand up after a won fight with N percent of
-        // their maximum hit points; a value outside 1 to 100 leaves them down.
-        if (key == "standafterwin") {
-            const int32_t percent = roundToInt(parseNumber(normalisedField(config)));
-            standAfterWinPercent = percent >= 1 && percent <= 100 ? percent : 0;
-            continue;
-        }
-        // The fight's additions: 1 turns each on, any other value leaves it off.
-        if (key == "battlewait" || key == "battlecues") {
-            (key == "battlewait" ? battleWaits : battleCues) = roundToInt(parseNumber(normalisedField(config))) == 1;
-            continue;
-        }
-        if (key == "quickkeys" || key == "dialoguecamera") {
-            const bool on = roundToInt(parseNumber(normalisedField(config))) == 1;
-            (key == "quickkeys" ? quickPressesKept : dialogueCameraRaised) = on;
-            continue;
-        }
-        // "raincolour, N": a palette colour 1 to 255 for the rain; any other value keeps it black.
-        if (key == "raincolour") {
-            const int32_t colour = roundToInt(parseNumber(normalisedField(config)));
-            rainColour = colour >= 1 && colour <= 255 ? colour : 0;
-            continue;
-        }
-        for (const ModeFlagKey& flag : MODE_FLAG_KEYS)
-            if (key == flag.key) modeFlags |= flag.bits;
-    }
-    const bool configRead = config != 0;
-    closeFile(config);
-
-    if (xres == 0 && yres == 0) {
-        debugPrint(configRead ? "The configuration file gives neither width nor height! Using default resolution!"
-                              : "There was no configuration file! Using default resolution!");
-        xres = 640;
-        yres = 480;
-        depth = 32;
-        modeFlags = MODE_FLAGS_ALWAYS;
-    }
+    const ConfigRecord config = readConfigFile();
+    applyConfig(config);
+    const ConfigMode mode = configMode(config);
+    const int32_t xres = mode.xres, yres = mode.yres, depth = mode.depth;
+    uint32_t modeFlags = mode.flags;
+    if (mode.defaultTaken)
+        debugPrint(config.opened ? "The configuration file gives neither width nor height! Using default resolution!"
+                                 : "There was no configuration file! Using default resolution!");
 
     // A window of an earlier mode is gone once a mode is asked for again.
     platform.windowSurface = nullptr;
@@ -196,11 +128,9 @@ void initDisplay()
     // "scale" (1 to 4) shows the picture that many times larger, each pixel a block; the game
     // draws the same picture of xres x yres whatever it is. A size SDL chooses (0) is not enlarged.
     // Where the page around the game enlarges the picture itself, the scale asked for is 1.
-    scale = windowScaleFor(scale);
-    if (scale < 1 || scale > 4 || xres == 0 || yres == 0) {
-        if (scale != 1) debugPrint("Scale " + formatInt(scale) + " is not 1 to 4 for this mode: using 1");
-        scale = 1;
-    }
+    const int32_t askedScale = windowScaleFor(mode.scale);
+    const int32_t scale = settledWindowScale(askedScale, xres, yres);
+    if (scale != askedScale) debugPrint("Scale " + formatInt(askedScale) + " is not 1 to 4 for this mode: using 1");
     const long long windowWidth = static_cast<long long>(xres) * scale;
     const long long windowHeight = static_cast<long long>(yres) * scale;
     // The depth is settled before SDL sees it: a driver asked for a depth it cannot give may write
@@ -213,8 +143,7 @@ void initDisplay()
         debugPrint(noVideo);
         failMode(xres, yres, depth, modeFlags);
     }
-    const bool sizeFits =
-        xres >= 0 && yres >= 0 && windowWidth <= MAX_SCREEN_EXTENT && windowHeight <= MAX_SCREEN_EXTENT;
+    const bool sizeFits = windowSizeAsked(xres, yres, scale);
     // Only the depths the game draws are asked for, and 0, the display's own; the screen SDL
     // returns is checked as well, since a driver may still claim what its buffer does not hold.
     const bool depthDrawn = askedDepth >= 0;
