@@ -328,6 +328,9 @@ bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop, int32_t firstEntry)
     // with "savesalike, 1" every slot's too, its party or the word that it is empty.
     SummaryText lineText[LAST_LOAD_SLOT + 2];
     bool summed[LAST_LOAD_SLOT + 2] = {};
+    // With "savesalike, 1" a slot that holds no save is refused as the list says "Empty": loaded
+    // from the title menu it would leave a game that was never begun (no map, no people).
+    bool emptySlot[LAST_LOAD_SLOT + 2] = {};
     if (continuing) {
         lineText[0] = summaryText(summary, true);
         summed[0] = true;
@@ -338,6 +341,7 @@ bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop, int32_t firstEntry)
             const bool holdsSave = readSlotSummary(s, slotSummary);
             lineText[s + 1] = summaryText(slotSummary, holdsSave);
             summed[s + 1] = true;
+            emptySlot[s + 1] = !holdsSave;
         }
     int32_t summaryShown = NO_ENTRY;  // the line whose summary the screen holds, without a backdrop
     slot = firstLine;
@@ -371,6 +375,10 @@ bool chooseLoadSlot(int32_t& slot, SDL_Surface* backdrop, int32_t firstEntry)
         if (key == KEY_UP) --slot;
         if (key == KEY_DOWN) ++slot;
         if (key == KEY_SPACE && pressMayAct(KEY_SPACE)) {
+            if (chosenText >= 0 && chosenText <= LAST_LOAD_SLOT + 1 && emptySlot[chosenText]) {
+                playEventSound(EVENT_CANCEL);
+                continue;
+            }
             playEventSound(EVENT_CONFIRM);
             return true;
         }

@@ -889,6 +889,14 @@ TEST_F(TitleMenuTest, WithSavesalikeTheLoadListNumbersFromOneAndSumsUpEverySlot)
     // Space on "Game 4" loads slot 3.
     ASSERT_TRUE(runTitle({D, SPACE, D, D, D, SPACE}));
     EXPECT_EQ(fixedTextValue(party[1].name), "slot3");
+    // Space on the empty "Game 3" is refused: the list stays, with "Game 3" chosen, and nothing
+    // is loaded; the next choice still loads.
+    setFixedText(party[1].name, "before");
+    EXPECT_FALSE(runTitle({D, SPACE, D, D, SPACE}));
+    EXPECT_EQ(colourOf("GAME 3", 175, 165), "2");
+    EXPECT_EQ(fixedTextValue(party[1].name), "before");
+    ASSERT_TRUE(runTitle({D, SPACE, D, D, SPACE, D, SPACE}));
+    EXPECT_EQ(fixedTextValue(party[1].name), "slot3");
 }
 
 }  // namespace
