@@ -39,6 +39,7 @@ const ConfigAddition CONFIG_ADDITIONS[] = {
     switchRow("battlecues", &gameState.battleCues),
     switchRow("quickkeys", &gameState.quickPressesKept),
     switchRow("dialoguecamera", &gameState.dialogueCameraRaised),
+    switchRow("slidecorners", &gameState.heroSlides),
     // Knocked-out members stand up after a won fight with this percent of their maximum hit points.
     {"standafterwin", 1, 100, nullptr, &gameState.standAfterWinPercent, "a percent 1 to 100",
      "knocked-out members stay down", false, true},

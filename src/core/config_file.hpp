@@ -44,7 +44,7 @@ struct ConfigAddition {
     bool zeroWritten;   // 0 is a value an author writes (a switch's off), not a mistake
     bool wholeWritten;  // a value not written as the whole number the game reads is a mistake
 };
-constexpr int CONFIG_ADDITION_COUNT = 12;
+constexpr int CONFIG_ADDITION_COUNT = 13;
 extern const ConfigAddition CONFIG_ADDITIONS[CONFIG_ADDITION_COUNT];
 
 enum ConfigKeyKind { CONFIG_KEY_UNKNOWN, CONFIG_KEY_MODE_NUMBER, CONFIG_KEY_MODE_FLAG, CONFIG_KEY_ADDITION };

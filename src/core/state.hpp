@@ -322,6 +322,9 @@ struct GameState {
     // "dialoguecamera, 1": while a paragraph's box is shown the camera is raised so that the hero
     // stands above the box.
     bool dialogueCameraRaised;
+    // "slidecorners, 1": the player's hero, walking straight and stopped by the map only because
+    // he stands a little off the lane ahead, steps onto that lane instead of standing still.
+    bool heroSlides;
     // `afterload ENTRY`: the entry run after every successful load (0: none), and the one a load
     // has left waiting for the walking view's next pass (0: none).
     int32_t afterLoadEntry;
@@ -457,6 +460,7 @@ inline auto& keyDownFrame = gameState.keyDownFrame;
 inline auto& keyReleaseWaiting = gameState.keyReleaseWaiting;
 inline auto& keyReleasesWaiting = gameState.keyReleasesWaiting;
 inline auto& dialogueCameraRaised = gameState.dialogueCameraRaised;
+inline auto& heroSlides = gameState.heroSlides;
 inline auto& afterLoadEntry = gameState.afterLoadEntry;
 inline auto& afterLoadPending = gameState.afterLoadPending;
 inline auto& continueListed = gameState.continueListed;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "core/state.hpp"
 #include "core/text.hpp"
@@ -161,10 +162,48 @@ const WalkCode WALK_CODES[] = {
     {12, -2, 2, PERSON_LEFT},  {13, 2, 2, PERSON_RIGHT},
 };
 
+// The most a slide moves the hero across his way: a little less than half a cell.
+constexpr long long SLIDE_REACH = 18;
+
+// "slidecorners, 1": a walker's box spans the cell it stands in and the next on each axis, so a
+// hero a few pixels into a cell beside a passage two cells wide tests one cell of the wall beside
+// it and stands still. The player's hero walking straight (up, down, left or right) whom the map
+// alone stops, but who would walk on from the cell before or after across his way, within
+// SLIDE_REACH pixels, takes a 2-pixel step toward it instead (his figure still faces the way he
+// walks). Objects stop him as before: the slide looks at the map's cells only, and its step is an
+// ordinary step, with its contacts and triggers.
+bool slideTowardLane(int32_t row, const WalkCode& code)
+{
+    if (!heroSlides || row != PLAYER_ROW || (code.dx != 0) == (code.dy != 0)) return false;
+    const WorldObject& o = objects[row];
+    if (!footprintBlocked(o, code.dx, code.dy)) return false;
+    const bool vertical = code.dy != 0;
+    const long long across = vertical ? pixelOf(o.cellX, o.offsetX) : pixelOf(o.cellY, o.offsetY);
+    // The cell as his position spells it: an offset of 40 stays in the cell before the line.
+    const long long start = vertical ? pixelOf(o.cellX, 0) : pixelOf(o.cellY, 0);
+    // Two pixels into the cell before, or two into the cell after: the nearer first.
+    long long targets[2] = {start - 2, start + CELL_SIZE + 2};
+    if (targets[1] - across < across - targets[0]) std::swap(targets[0], targets[1]);
+    for (const long long target : targets) {
+        const long long distance = target - across;
+        if (distance == 0 || distance > SLIDE_REACH || distance < -SLIDE_REACH) continue;
+        WorldObject lined = o;
+        int32_t& cell = vertical ? lined.cellX : lined.cellY;
+        int32_t& offset = vertical ? lined.offsetX : lined.offsetY;
+        cell = static_cast<int32_t>(floorDiv(target, CELL_SIZE));
+        offset = static_cast<int32_t>(target - static_cast<long long>(cell) * CELL_SIZE);
+        if (footprintBlocked(lined, code.dx, code.dy)) continue;
+        const int32_t step = distance >= 2 ? 2 : distance <= -2 ? -2 : static_cast<int32_t>(distance);
+        moveWithCollision(row, vertical ? step : 0, vertical ? 0 : step);
+        return true;
+    }
+    return false;
+}
+
 void walk(int32_t row, const WalkCode& code)
 {
     int frame = walkAnimationStep(objects[row]);
-    moveWithCollision(row, code.dx, code.dy);
+    if (!slideTowardLane(row, code)) moveWithCollision(row, code.dx, code.dy);
     showFrame(objects[row], code.direction, frame);
 }
 

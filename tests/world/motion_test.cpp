@@ -617,6 +617,51 @@ TEST_F(PlayerWalkTest, DiagonalIntoAWallDoesNotSlide)
     EXPECT_EQ(objects[PLAYER_ROW].sprite, 41);  // facing right while pressing on
 }
 
+// "slidecorners, 1": a walker's box spans its cell and the next, so a hero a few pixels into the
+// cell beside a passage two cells wide, held against the wall, stands still by the base rule. With
+// the addition he slides into the passage's cell and walks through; not from too far off, and an
+// object in the passage still stops him (once he has slid, touching it).
+TEST_F(PlayerWalkTest, WithSlidecornersAHeroJustOffAPassageSlidesIntoItAndWalksThrough)
+{
+    struct Case {
+        const char* what;
+        bool slides;
+        int pixelX;    // where he starts, in row 2 under the wall of row 1 (passage: columns 2 and 3)
+        bool blocker;  // a solid object stands in the passage
+        int endX;
+        bool through;  // walked up through the wall's row
+    };
+    const Case cases[] = {
+        {"in the passage's cell he walks through", true, 100, false, 100, true},
+        {"without the addition, 2 pixels past it he stands", false, 122, false, 122, false},
+        {"2 pixels past it he slides back 4 and walks through", true, 122, false, 118, true},
+        {"30 pixels into the cell before he slides 12 on and walks through", true, 70, false, 82, true},
+        {"halfway into the cell after it is too far: he stands", true, 140, false, 140, false},
+        {"an object in the passage stops him once he has slid", true, 122, true, 118, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        objects = {};
+        mapGrid = {};
+        heroSlides = c.slides;
+        for (int x = 0; x <= 6; ++x)
+            if (x != 2 && x != 3) mapGrid[x][1] = SOLID;
+        place(PLAYER_ROW, c.pixelX / 40, 2, 41, c.pixelX % 40, 0);
+        if (c.blocker) place(OTHER, 2, 1, 3, 20, 0);
+        pressKeyAt(framesPresented(), KEY_UP);
+        passes(30);
+        releaseKeyAt(framesPresented(), KEY_UP);
+        passes(2);
+        EXPECT_EQ(pixelX(PLAYER_ROW), c.endX);
+        if (c.through) {
+            EXPECT_LE(pixelY(PLAYER_ROW), 40);
+        } else {
+            EXPECT_EQ(pixelY(PLAYER_ROW), 80);
+        }
+    }
+    heroSlides = false;
+}
+
 TEST_F(PlayerWalkTest, WalkingIntoAnObjectMakesItTheContactForSpace)
 {
     WorldObject& sign = place(OTHER, 4, 2, 3);
