@@ -81,6 +81,19 @@ class TitleMenuTest : public GameTest {
         GameTest::TearDown();
     }
 
+    // The last session's game kept aside for Continue: "lastrun" alone, level 4, 33 of 90 hit
+    // points (summed up as "LASTRUN  LV.4  HP:33/90").
+    bool writeLastSessionSave()
+    {
+        setFixedText(party[1].name, "lastrun");
+        party[1].level = 4;
+        party[1].hp = 33;
+        party[1].maxHp = 90;
+        setFixedText(party[2].name, "none");
+        setFixedText(party[3].name, "none");
+        return writeSaveFile(gameDir + "/save/continue.sav");
+    }
+
     // The colour a text shows in: "2", "19", "31" or "16"; "-" when it is not there whole.
     std::string colourOf(const std::string& text, int x, int y)
     {
@@ -445,13 +458,7 @@ TEST_F(TitleMenuTest, WithABackdropEveryScreenDrawsThePictureThenAPanelThenItsTe
 TEST_F(TitleMenuTest, WithABackdropTheContinueSummaryStandsOnThePanelOnlyWhileContinueIsChosen)
 {
     writePicture(gameDir + "/pics/backdrop.bmp");
-    setFixedText(party[1].name, "lastrun");
-    party[1].level = 4;
-    party[1].hp = 33;
-    party[1].maxHp = 90;
-    setFixedText(party[2].name, "none");
-    setFixedText(party[3].name, "none");
-    ASSERT_TRUE(writeSaveFile(gameDir + "/save/continue.sav"));
+    ASSERT_TRUE(writeLastSessionSave());
     continueListed = true;
     continueSource = CONTINUE_KEPT;
     struct Case {
@@ -751,13 +758,7 @@ INSTANTIATE_TEST_SUITE_P(
 // once loads that game.
 TEST_F(TitleMenuTest, WithContinuefirstContinueHeadsTheMainListChosenWithItsSummary)
 {
-    setFixedText(party[1].name, "lastrun");
-    party[1].level = 4;
-    party[1].hp = 33;
-    party[1].maxHp = 90;
-    setFixedText(party[2].name, "none");
-    setFixedText(party[3].name, "none");
-    ASSERT_TRUE(writeSaveFile(gameDir + "/save/continue.sav"));
+    ASSERT_TRUE(writeLastSessionSave());
     setFixedText(party[1].name, "before");
     continueListed = true;
     continueFirst = true;
