@@ -355,11 +355,14 @@ int32_t attackCost(int32_t m, int32_t n)
 void drawMagicList(int32_t m, int32_t sel)
 {
     const long long page = (static_cast<long long>(sel) - 1) / MAGIC_PAGE * MAGIC_PAGE;
+    // "battlecues, 1": only the blocks the member can choose now are listed (by the base rule the
+    // page shows the blocks of higher levels too, which the cursor never reaches).
+    const int32_t usable = battleCues ? countUsableAttacks(m) : INT32_MAX;
     for (int32_t i = 1; i <= MAGIC_PAGE; ++i) {
         // A page past the ends of the block numbers has no names to show.
         const long long number = page + i;
         std::string name = number >= INT32_MIN && number <= INT32_MAX ? attackName(m, static_cast<int32_t>(number)) : "";
-        if (name == END_OF_BLOCK) name.clear();
+        if (name == END_OF_BLOCK || number > usable) name.clear();
         // "battlecues, 1": each name with what it costs, when its block says.
         if (battleCues && !name.empty()) {
             const int32_t cost = attackCost(m, static_cast<int32_t>(number));

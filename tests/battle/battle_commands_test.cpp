@@ -620,6 +620,11 @@ TEST_F(BattleCommandsTest, WithBattlecuesTheMagicListShowsCostsAndNoCursorFigure
     EXPECT_EQ(screenTextAt(textRowY(15), 0, 20, WHITE), "CCC");  // no "prerequisite": no cost shown
     EXPECT_EQ(screenTextAt(textRowY(16), 0, 20, WHITE), "DDDD        6 MP");
     EXPECT_EQ(objects[CURSOR_ROW].sprite, 0);
+    // At level 3 only blocks 1 and 2 can be chosen, and only they are listed.
+    party[1].level = 3;
+    runUntilAfterKeys({}, [&m] { magicMenu(m); });
+    EXPECT_EQ(screenTextAt(textRowY(15), 0, 20, WHITE), "CCC");
+    EXPECT_EQ(screenTextAt(textRowY(16), 0, 20, WHITE), "");
     battleCues = false;
 }
 
